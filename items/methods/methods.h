@@ -1,0 +1,30 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/context.h"
+#include "host/method.h"
+#include "items/item_table.h"
+
+namespace dd {
+
+// One method of the device: its attributes and its body.
+struct MethodDef {
+    std::string_view name;
+};
+
+host::Ptr<host::MethodAttrs> evaluateMethod(const MethodDef& def, const Context& ctx,
+                                            host::Ptr<host::MethodAttrs> obj);
+
+void runMethodBody(const MethodDef& def, const Context& ctx, const std::string& name,
+                   host::Ptr<host::MethodAttrs> obj, bool inAbort);
+
+const ItemTable<MethodDef>& methodTable();
+
+std::span<const MethodDef> deviceMethods();
+std::span<const MethodDef> sendActions();
+std::span<const MethodDef> hostMethods();
+
+} // namespace dd

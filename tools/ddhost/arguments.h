@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "host/variant.h"
+#include "workbench/workbench.h"
+
+namespace ddhost {
+
+// "VAR=VALUE": nothing after "=" is the empty value, a decimal integer an
+// integer, another number a floating-point value, anything else a text.
+// Throws wb::UsageError for a malformed assignment.
+std::pair<std::string, host::Variant> parseAssignment(const std::string& text);
+
+// "array:INDEX", "collection:MEMBER", either with "=KIND".
+wb::Without parseWithout(const std::string& text);
+
+} // namespace ddhost

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "server/picture.h"
+
+namespace ddhost {
+
+// The picture as the bytes of a .ico file with one 24-bit image.
+std::vector<std::uint8_t> iconFile(const dd::Picture& picture);
+
+} // namespace ddhost

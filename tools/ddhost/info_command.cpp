@@ -1,0 +1,74 @@
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+
+#include "server/kernel_information.h"
+#include "tools/ddhost/commands.h"
+#include "tools/ddhost/icon_file.h"
+#include "workbench/export.h"
+
+namespace ddhost {
+
+namespace {
+
+void writeIcon(const std::filesystem::path& path, const dd::Picture& picture) {
+    const auto bytes = iconFile(picture);
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file) throw wb::UsageError("cannot write " + path.string());
+}
+
+std::string iconSize(const dd::Picture& p) {
+    return std::to_string(p.width) + "x" + std::to_string(p.height) + ", " +
+           std::to_string(p.bitsPerPixel()) + "-bit";
+}
+
+} // namespace
+
+int infoCommand(const Options& options, std::ostream& out) {
+    const dd::KernelInformation info;
+    const auto manufacturerIcon = info.ManufacturerIcon();
+    const auto deviceIcon = info.DeviceIcon();
+
+    if (!options.iconsFolder.empty()) {
+        const std::filesystem::path folder(options.iconsFolder);
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) throw wb::UsageError("cannot create " + folder.string() + ": " + error.message());
+        writeIcon(folder / "manufacturer.ico", *manufacturerIcon);
+        writeIcon(folder / "device.ico", *deviceIcon);
+    }
+
+    if (options.json) {
+        auto json = wb::serverJson();
+        json["server_path"] = info.ServerPath();
+        json["icons"] = {{"manufacturer", iconSize(*manufacturerIcon)}, {"device", iconSize(*deviceIcon)}};
+        out << json.dump(2) << "\n";
+        return 0;
+    }
+
+    auto line = [&](const char* key, const std::string& value) {
+        out << std::left << std::setw(18) << key << value << "\n";
+    };
+    line("Device", info.DeviceName());
+    line("Description", info.DeviceDescription());
+    line("Manufacturer", info.ManufacturerName());
+    line("Version", "\"" + info.GetLocalVersion() + "\"");
+    line("Server", info.ServerName());
+    line("Loaded from", info.ServerPath());
+    line("Help file", info.ExternalHelpFile().empty() ? "(none)" : info.ExternalHelpFile());
+    line("Icons", "manufacturer " + iconSize(*manufacturerIcon) + "; device " + iconSize(*deviceIcon));
+    out << "Standard menus\n";
+    for (std::int32_t id = 0; id <= 13; ++id) {
+        const auto menu = info.StdMenuEntry(id);
+        out << "  " << std::right << std::setw(2) << id << "  " << (menu.empty() ? "-" : menu) << "\n";
+    }
+    if (!options.iconsFolder.empty()) {
+        const std::filesystem::path folder(options.iconsFolder);
+        out << "Wrote " << (folder / "manufacturer.ico").string() << " and "
+            << (folder / "device.ico").string() << "\n";
+    }
+    return 0;
+}
+
+} // namespace ddhost

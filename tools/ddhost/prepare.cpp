@@ -1,0 +1,18 @@
+#include "tools/ddhost/arguments.h"
+#include "tools/ddhost/commands.h"
+
+namespace ddhost {
+
+State prepare(wb::Workbench& bench, const Options& options) {
+    bench.declareAll();
+    State state;
+    for (const auto& text : options.sets) {
+        auto assignment = parseAssignment(text);
+        bench.setValue(assignment.first, assignment.second);
+        state.push_back(std::move(assignment));
+    }
+    for (const auto& text : options.withouts) bench.addWithout(parseWithout(text));
+    return state;
+}
+
+} // namespace ddhost

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "host/class_library.h"
+#include "host/kernel.h"
+#include "workbench/class_names.h"
+
+namespace wb {
+
+// How one argument of a host call is shown.
+struct RefArg {
+    std::string name;
+    std::int32_t kind;
+    friend bool operator==(const RefArg&, const RefArg&) = default;
+};
+struct ObjectArg {
+    std::string className;
+    friend bool operator==(const ObjectArg&, const ObjectArg&) = default;
+};
+using IntList = std::vector<std::int64_t>;
+using CallArg = std::variant<std::nullptr_t, std::int64_t, double, bool, std::string, RefArg,
+                             ObjectArg, IntList>;
+
+struct Call {
+    std::string operation; // "Class.Member", or "new Class"
+    std::vector<CallArg> args;
+    friend bool operator==(const Call&, const Call&) = default;
+};
+
+// The log of every host call the server makes, in order, while recording.
+class Recorder {
+public:
+    bool recording() const { return recording_; }
+    void start() { recording_ = true; }
+    void stop() { recording_ = false; }
+    const std::vector<Call>& calls() const { return calls_; }
+    void clear() { calls_.clear(); }
+
+    template <class... Args>
+    void record(std::string_view className, std::string_view member, const Args&... args) {
+        if (!recording_) return;
+        std::string operation(className);
+        operation += '.';
+        operation += member;
+        calls_.push_back({std::move(operation), {toArg(args)...}});
+    }
+
+    void recordNew(std::string_view className) {
+        if (recording_) calls_.push_back({"new " + std::string(className), {}});
+    }
+
+    // Host-internal work (evaluating an array on first need) is not the
+    // server's call and stays out of the log.
+    class Pause {
+    public:
+        explicit Pause(Recorder& recorder) : recorder_(recorder), was_(recorder.recording_) {
+            recorder_.recording_ = false;
+        }
+        ~Pause() { recorder_.recording_ = was_; }
+        Pause(const Pause&) = delete;
+        Pause& operator=(const Pause&) = delete;
+
+    private:
+        Recorder& recorder_;
+        bool was_;
+    };
+
+private:
+    static CallArg toArg(bool v) { return v; }
+    static CallArg toArg(double v) { return v; }
+    static CallArg toArg(const std::string& v) { return v; }
+    static CallArg toArg(std::string_view v) { return std::string(v); }
+    static CallArg toArg(const char* v) { return std::string(v); }
+    static CallArg toArg(const host::Variant& v);
+    static CallArg toArg(const host::ItemIds& ids);
+    template <class Int, std::enable_if_t<std::is_integral_v<Int>, int> = 0>
+    static CallArg toArg(Int v) {
+        return static_cast<std::int64_t>(v);
+    }
+    static CallArg toArg(const host::Ptr<host::ItemRef>& ref);
+    template <class T>
+    static CallArg toArg(const host::Ptr<T>& object) {
+        if (!object) return nullptr;
+        return ObjectArg{std::string(className<T>())};
+    }
+
+    bool recording_ = false;
+    std::vector<Call> calls_;
+};
+
+} // namespace wb
