@@ -1,23 +1,9 @@
 #include "tools/ddhost/commands.h"
+#include "workbench/call_json.h"
 #include "workbench/export.h"
 #include "workbench/operations.h"
 
 namespace ddhost {
-
-namespace {
-
-wb::Json argJson(const wb::CallArg& arg) {
-    return std::visit(
-        [](const auto& v) -> wb::Json {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, wb::RefArg>) return wb::Json::array({v.name, v.kind});
-            else if constexpr (std::is_same_v<T, wb::ObjectArg>) return "<" + v.className + ">";
-            else return wb::Json(v);
-        },
-        arg);
-}
-
-} // namespace
 
 int exportCommand(const Options& options, std::ostream& out) {
     wb::Workbench bench;
@@ -43,11 +29,7 @@ int callsCommand(const Options& options, std::ostream& out) {
         wb::runInit(bench, operation->operation);
     }
     bench.recorder().stop();
-    for (const auto& call : bench.recorder().calls()) {
-        wb::Json line = wb::Json::array({call.operation});
-        for (const auto& arg : call.args) line.push_back(argJson(arg));
-        out << line.dump() << "\n";
-    }
+    for (const auto& call : bench.recorder().calls()) out << wb::callJson(call).dump() << "\n";
     return 0;
 }
 
