@@ -15,31 +15,31 @@ namespace dd {
 template <class Def>
 class ItemTable {
 public:
-    ItemTable(std::initializer_list<std::span<const Def>> segments) : index_(collect(segments)) {}
+    ItemTable(std::initializer_list<std::span<const Def>> segments)
+        : entries_(collect(segments)), index_(named(entries_)) {}
 
     std::span<const Def* const> entries() const { return entries_; }
     std::size_t size() const { return entries_.size(); }
 
     // The entry of that exact name, or null.
-    const Def* find(std::string_view name) const {
-        auto position = index_.find(name);
-        return position ? entries_[*position] : nullptr;
-    }
+    const Def* find(std::string_view name) const { return index_.find(name); }
 
 private:
-    std::vector<std::string_view> collect(std::initializer_list<std::span<const Def>> segments) {
-        std::vector<std::string_view> names;
-        for (auto segment : segments) {
-            for (const Def& def : segment) {
-                entries_.push_back(&def);
-                names.push_back(def.name);
-            }
-        }
+    static std::vector<const Def*> collect(std::initializer_list<std::span<const Def>> segments) {
+        std::vector<const Def*> entries;
+        for (auto segment : segments)
+            for (const Def& def : segment) entries.push_back(&def);
+        return entries;
+    }
+
+    static std::vector<typename NameIndex<Def>::Named> named(const std::vector<const Def*>& entries) {
+        std::vector<typename NameIndex<Def>::Named> names;
+        for (const Def* def : entries) names.push_back({def->name, def});
         return names;
     }
 
     std::vector<const Def*> entries_;
-    NameIndex index_;
+    NameIndex<Def> index_;
 };
 
 } // namespace dd
