@@ -86,7 +86,7 @@ TEST(HostLists, BeforeAndAfterPlaceEntriesAsTheHostPromises) {
     list->Add(ref("z"), 0, 0); // appended
     list->Add(ref("y"), 0, 3); // behind the third
     std::vector<std::string> names;
-    for (const auto& r : list->refs) names.push_back(wb::refOf(r).first);
+    for (const auto& r : list->entries) names.push_back(wb::refOf(r).first);
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "y", "z"}));
     EXPECT_THROW(list->Add(ref("x"), 9, 0), host::Error);
     EXPECT_THROW(list->Add(ref("x"), 1, 1), host::Error);

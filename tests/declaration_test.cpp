@@ -55,8 +55,8 @@ TEST(Declaration, CommandsAreAppendedToTheCommandListAsTheSameReference) {
 
     wb::Workbench bench;
     bench.declareAll();
-    ASSERT_EQ(bench.commandList().refs.size(), 30u);
-    for (const auto& ref : bench.commandList().refs) {
+    ASSERT_EQ(bench.commandList().entries.size(), 30u);
+    for (const auto& ref : bench.commandList().entries) {
         auto item = bench.items().find(wb::refOf(ref).first, dd::kCommand);
         ASSERT_TRUE(item);
         EXPECT_EQ(item->ref(), ref) << "one object, not a copy";
@@ -72,7 +72,7 @@ TEST(Declaration, RelationsInterleaveBothKindsInOneList) {
 
     wb::Workbench bench;
     bench.declareAll();
-    const auto& refs = bench.relationList().refs;
+    const auto& refs = bench.relationList().entries;
     ASSERT_EQ(refs.size(), 25u);
     for (std::size_t position = 1; position <= refs.size(); ++position) {
         const bool unit = position == 2 || position == 3 || position == 4 || position == 22;
@@ -86,8 +86,8 @@ TEST(Declaration, OnlyCommandsAndRelationsTouchTheirLists) {
     for (const char* operation : {"InitVariables", "InitMenus", "InitMethods", "InitArrays", "InitCollections"}) {
         wb::Workbench bench;
         wb::runInit(bench, wb::findOperation(operation)->operation);
-        EXPECT_TRUE(bench.commandList().refs.empty()) << operation;
-        EXPECT_TRUE(bench.relationList().refs.empty()) << operation;
+        EXPECT_TRUE(bench.commandList().entries.empty()) << operation;
+        EXPECT_TRUE(bench.relationList().entries.empty()) << operation;
     }
     EXPECT_TRUE(recordInit("InitEditDisplays").empty());
 }

@@ -27,25 +27,7 @@ public:
     std::optional<std::string> description, help;
 };
 
-class ArrayElementListObject final : public HostObject<host::ArrayElementList> {
-public:
-    using HostObject::HostObject;
-    void Add(host::Ptr<host::ArrayElement> e, std::int32_t before, std::int32_t after) override {
-        record("Add", e, before, after);
-        insertAt(elements, std::move(e), before, after, "ArrayElementList.Add");
-    }
-    std::int32_t Count() const override {
-        record("Count");
-        return static_cast<std::int32_t>(elements.size());
-    }
-    host::Ptr<host::ArrayElement> Item(std::int32_t index) const override {
-        record("Item", index);
-        if (index < 1 || index > static_cast<std::int32_t>(elements.size()))
-            throw host::Error(host::kInvalidArgument, "ArrayElementList.Item", "index out of range");
-        return elements[static_cast<std::size_t>(index - 1)];
-    }
-    std::vector<host::Ptr<host::ArrayElement>> elements;
-};
+using ArrayElementListObject = CountedList<host::ArrayElementList, host::Ptr<host::ArrayElement>>;
 
 class ArrayObject final : public Declared<host::ArrayAttrs> {
 public:
@@ -73,15 +55,7 @@ public:
     std::optional<host::Ptr<host::ItemRef>> ref;
 };
 
-class CollectionMemberListObject final : public HostObject<host::CollectionMemberList> {
-public:
-    using HostObject::HostObject;
-    void Add(host::Ptr<host::CollectionMember> m) override {
-        record("Add", m);
-        members.push_back(std::move(m));
-    }
-    std::vector<host::Ptr<host::CollectionMember>> members;
-};
+using CollectionMemberListObject = AppendList<host::CollectionMemberList, host::Ptr<host::CollectionMember>>;
 
 class CollectionObject final : public Declared<host::CollectionAttrs> {
 public:
@@ -97,15 +71,7 @@ public:
     std::optional<host::Ptr<host::CollectionMemberList>> members;
 };
 
-class RelationItemListObject final : public HostObject<host::RelationItemList> {
-public:
-    using HostObject::HostObject;
-    void Add(host::Ptr<host::ItemRef> r) override {
-        record("Add", r);
-        refs.push_back(std::move(r));
-    }
-    std::vector<host::Ptr<host::ItemRef>> refs;
-};
+using RelationItemListObject = AppendList<host::RelationItemList, host::Ptr<host::ItemRef>>;
 
 class RefreshRelationObject final : public Declared<host::RefreshRelation> {
 public:

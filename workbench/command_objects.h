@@ -24,15 +24,7 @@ public:
     std::optional<std::int16_t> value;
 };
 
-class DataItemListObject final : public HostObject<host::DataItemList> {
-public:
-    using HostObject::HostObject;
-    void Add(host::Ptr<host::DataItem> item, std::int32_t before, std::int32_t after) override {
-        record("Add", item, before, after);
-        insertAt(items, std::move(item), before, after, "DataItemList.Add");
-    }
-    std::vector<host::Ptr<host::DataItem>> items;
-};
+using DataItemListObject = PositionedList<host::DataItemList, host::Ptr<host::DataItem>>;
 
 class TransactionObject final : public HostObject<host::Transaction> {
 public:
@@ -53,15 +45,7 @@ public:
     std::optional<host::Ptr<host::DataItemList>> request, reply;
 };
 
-class TransactionListObject final : public HostObject<host::TransactionList> {
-public:
-    using HostObject::HostObject;
-    void Add(host::Ptr<host::Transaction> t) override {
-        record("Add", t);
-        transactions.push_back(std::move(t));
-    }
-    std::vector<host::Ptr<host::Transaction>> transactions;
-};
+using TransactionListObject = AppendList<host::TransactionList, host::Ptr<host::Transaction>>;
 
 class ResponseCodeObject final : public HostObject<host::ResponseCode> {
 public:
@@ -75,15 +59,7 @@ public:
     std::optional<std::string> description, help;
 };
 
-class ResponseCodeListObject final : public HostObject<host::ResponseCodeList> {
-public:
-    using HostObject::HostObject;
-    void Add(host::Ptr<host::ResponseCode> c) override {
-        record("Add", c);
-        codes.push_back(std::move(c));
-    }
-    std::vector<host::Ptr<host::ResponseCode>> codes;
-};
+using ResponseCodeListObject = AppendList<host::ResponseCodeList, host::Ptr<host::ResponseCode>>;
 
 class CommandObject final : public Declared<host::CommandAttrs> {
 public:

@@ -48,13 +48,13 @@ Json refNames(const std::vector<host::Ptr<host::ItemRef>>& refs) {
 }
 
 Json refListNames(const host::Ptr<host::ItemRefList>& list) {
-    if (auto refs = own<ItemRefListObject>(list)) return refNames(refs->refs);
+    if (auto refs = own<ItemRefListObject>(list)) return refNames(refs->entries);
     return nullptr;
 }
 
 Json relationItems(const std::optional<host::Ptr<host::RelationItemList>>& list) {
     if (!list) return nullptr;
-    if (auto refs = own<RelationItemListObject>(*list)) return refNames(refs->refs);
+    if (auto refs = own<RelationItemListObject>(*list)) return refNames(refs->entries);
     return nullptr;
 }
 
@@ -161,7 +161,7 @@ Json dataItemsJson(const std::optional<host::Ptr<host::DataItemList>>& list) {
     Json items = Json::array();
     auto o = list ? own<DataItemListObject>(*list) : nullptr;
     if (!o) return items;
-    for (const auto& item : o->items) {
+    for (const auto& item : o->entries) {
         auto d = own<DataItemObject>(item);
         if (!d) continue;
         Json j;
@@ -180,7 +180,7 @@ Json commandJson(const CommandObject& c) {
     putIf(j, "number", c.number);
     putIf(j, "operation", c.operation);
     Json transactions = Json::array();
-    for (const auto& t : c.transactions->transactions) {
+    for (const auto& t : c.transactions->entries) {
         auto o = own<TransactionObject>(t);
         if (!o) continue;
         Json tj;
@@ -193,7 +193,7 @@ Json commandJson(const CommandObject& c) {
     if (c.responseCodes) {
         Json codes = Json::array();
         if (auto list = own<ResponseCodeListObject>(*c.responseCodes))
-            for (const auto& code : list->codes)
+            for (const auto& code : list->entries)
                 if (auto r = own<ResponseCodeObject>(code)) {
                     Json rj;
                     putIf(rj, "value", r->value);
@@ -213,7 +213,7 @@ Json menuJson(const MenuObject& m) {
     if (m.items) {
         Json items = Json::array();
         if (auto list = own<MenuItemListObject>(*m.items))
-            for (const auto& item : list->items)
+            for (const auto& item : list->entries)
                 if (auto mi = own<MenuItemObject>(item)) {
                     items.push_back({{"ref", refJson(mi->ref.value_or(nullptr))},
                                      {"qualifiers", bitsSet(mi->qualifiers)}});
@@ -237,7 +237,7 @@ Json arrayJson(const ArrayObject& a) {
     if (a.elements) {
         Json elements = Json::array();
         if (auto list = own<ArrayElementListObject>(*a.elements))
-            for (const auto& element : list->elements)
+            for (const auto& element : list->entries)
                 if (auto e = own<ArrayElementObject>(element)) {
                     Json ej;
                     putIf(ej, "index", e->index);
@@ -257,7 +257,7 @@ Json collectionJson(const CollectionObject& c) {
     if (c.members) {
         Json members = Json::array();
         if (auto list = own<CollectionMemberListObject>(*c.members))
-            for (const auto& member : list->members)
+            for (const auto& member : list->entries)
                 if (auto m = own<CollectionMemberObject>(member)) {
                     Json mj;
                     putIf(mj, "name", m->name);
@@ -369,8 +369,8 @@ Json declaredJson(Workbench& bench) {
             {"arrays", declaredNames(bench, dd::kValueArray)},
             {"collections", declaredNames(bench, dd::kCollection)},
             {"relations", std::move(relations)},
-            {"command_list", refPairs(bench.commandList().refs)},
-            {"relation_list", refPairs(bench.relationList().refs)},
+            {"command_list", refPairs(bench.commandList().entries)},
+            {"relation_list", refPairs(bench.relationList().entries)},
             {"edit_displays", declaredNames(bench, dd::kEditDisplay)}};
 }
 

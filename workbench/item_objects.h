@@ -47,27 +47,7 @@ private:
 // Name and kind of any reference, read without logging.
 std::pair<std::string, std::int32_t> refOf(const host::Ptr<host::ItemRef>& ref);
 
-class ItemRefListObject final : public HostObject<host::ItemRefList> {
-public:
-    using HostObject::HostObject;
-
-    void Add(host::Ptr<host::ItemRef> ref, std::int32_t before, std::int32_t after) override {
-        record("Add", ref, before, after);
-        insertAt(refs, std::move(ref), before, after, "ItemRefList.Add");
-    }
-    std::int32_t Count() const override {
-        record("Count");
-        return static_cast<std::int32_t>(refs.size());
-    }
-    host::Ptr<host::ItemRef> Item(std::int32_t index) const override {
-        record("Item", index);
-        if (index < 1 || index > static_cast<std::int32_t>(refs.size()))
-            throw host::Error(host::kInvalidArgument, "ItemRefList.Item", "index out of range");
-        return refs[static_cast<std::size_t>(index - 1)];
-    }
-
-    std::vector<host::Ptr<host::ItemRef>> refs;
-};
+using ItemRefListObject = CountedList<host::ItemRefList, host::Ptr<host::ItemRef>>;
 
 // A declared item of the host's store: what every attribute object shares.
 class StoredItem : public host::ItemAttrs, public std::enable_shared_from_this<StoredItem> {

@@ -25,15 +25,7 @@ public:
     std::map<std::int32_t, bool> qualifiers;
 };
 
-class MenuItemListObject final : public HostObject<host::MenuItemList> {
-public:
-    using HostObject::HostObject;
-    void Add(host::Ptr<host::MenuItem> item, std::int32_t before, std::int32_t after) override {
-        record("Add", item, before, after);
-        insertAt(items, std::move(item), before, after, "MenuItemList.Add");
-    }
-    std::vector<host::Ptr<host::MenuItem>> items;
-};
+using MenuItemListObject = PositionedList<host::MenuItemList, host::Ptr<host::MenuItem>>;
 
 class MenuObject final : public Declared<host::MenuAttrs> {
 public:

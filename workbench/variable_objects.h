@@ -50,12 +50,7 @@ public:
     std::map<std::int32_t, bool> flags;
 };
 
-class OutputClassListObject final : public HostObject<host::OutputClassList> {
-public:
-    using HostObject::HostObject;
-    void Add(host::Ptr<host::OutputClass> c) override { record("Add", c); entries.push_back(c); }
-    std::vector<host::Ptr<host::OutputClass>> entries;
-};
+using OutputClassListObject = AppendList<host::OutputClassList, host::Ptr<host::OutputClass>>;
 
 class StatusClassSetObject final : public HostObject<host::StatusClassSet> {
 public:

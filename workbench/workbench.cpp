@@ -25,7 +25,7 @@ std::vector<std::shared_ptr<ArrayElementObject>> elementsOf(const ArrayObject& a
     std::vector<std::shared_ptr<ArrayElementObject>> result;
     if (!array.elements) return result;
     if (auto list = std::dynamic_pointer_cast<ArrayElementListObject>(*array.elements))
-        for (const auto& e : list->elements)
+        for (const auto& e : list->entries)
             if (auto element = std::dynamic_pointer_cast<ArrayElementObject>(e)) result.push_back(element);
     return result;
 }
@@ -34,7 +34,7 @@ std::vector<std::shared_ptr<CollectionMemberObject>> membersOf(const CollectionO
     std::vector<std::shared_ptr<CollectionMemberObject>> result;
     if (!collection.members) return result;
     if (auto list = std::dynamic_pointer_cast<CollectionMemberListObject>(*collection.members))
-        for (const auto& m : list->members)
+        for (const auto& m : list->entries)
             if (auto member = std::dynamic_pointer_cast<CollectionMemberObject>(m)) result.push_back(member);
     return result;
 }
