@@ -5,9 +5,10 @@
 
 namespace dd {
 
-void resetClassFlags(host::VariableAttrs& variable) {
-    auto flags = variable.ClassFlags();
+host::Ptr<host::ClassFlags> resetClassFlags(host::VariableAttrs& variable) {
+    auto flags = require(variable.ClassFlags(), "VariableAttrs.ClassFlags");
     for (std::int32_t bit = 0; bit <= 12; ++bit) flags->Set(bit, false);
+    return flags;
 }
 
 void resetHandling(host::VariableAttrs& variable) {
@@ -15,9 +16,10 @@ void resetHandling(host::VariableAttrs& variable) {
     variable.Handling(1, false);
 }
 
-void resetMethodClassFlags(host::MethodAttrs& method) {
-    auto flags = method.ClassFlags();
+host::Ptr<host::MethodClassFlags> resetMethodClassFlags(host::MethodAttrs& method) {
+    auto flags = require(method.ClassFlags(), "MethodAttrs.ClassFlags");
     for (std::int32_t bit = 0; bit <= 10; ++bit) flags->Set(bit, false);
+    return flags;
 }
 
 void declareItem(host::ClassLibrary& classes, host::ComponentModel& model,

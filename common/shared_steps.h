@@ -7,14 +7,14 @@
 
 namespace dd {
 
-// Clears class bits 0 to 12, in this order.
-void resetClassFlags(host::VariableAttrs& variable);
+// Clears class bits 0 to 12, in this order; gives the flags for setting bits.
+host::Ptr<host::ClassFlags> resetClassFlags(host::VariableAttrs& variable);
 
 // Clears handling flag 0 (write), then 1 (read).
 void resetHandling(host::VariableAttrs& variable);
 
-// Clears method class bits 0 to 10, in this order.
-void resetMethodClassFlags(host::MethodAttrs& method);
+// Clears method class bits 0 to 10, in this order; gives the flags.
+host::Ptr<host::MethodClassFlags> resetMethodClassFlags(host::MethodAttrs& method);
 
 // Declares one item: binds the new attribute object to a new reference of the
 // item and adds its generic view to the component model's items. Commands and

@@ -39,7 +39,9 @@ struct NavigationBench : DeclaredBench {
         element->Ref(ref("meas_var", dd::kCollection));
         auto elements = classes.NewArrayElementList();
         elements->Add(element, 0, 0);
-        bench.find<wb::ArrayObject>("dynamic_variables", dd::kValueArray)->Elements(elements);
+        auto array = bench.find<wb::ArrayObject>("dynamic_variables", dd::kValueArray);
+        array->Elements(elements);
+        array->evaluated = true;
 
         auto members = classes.NewCollectionMemberList();
         for (const auto& [name, variable] : {std::pair{"DIGITAL_VALUE", "manu_meas_value_main"},
@@ -49,7 +51,9 @@ struct NavigationBench : DeclaredBench {
             member->Ref(ref(variable, dd::kVariable));
             members->Add(member);
         }
-        bench.find<wb::CollectionObject>("meas_var", dd::kCollection)->Members(members);
+        auto collection = bench.find<wb::CollectionObject>("meas_var", dd::kCollection);
+        collection->Members(members);
+        collection->evaluated = true;
     }
 
     host::Ptr<host::ItemRef> ref(const char* name, std::int32_t kind) {

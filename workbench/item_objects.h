@@ -69,6 +69,9 @@ public:
     std::string name() const { return refOf(ref_).first; }
     std::int32_t kind() const { return refOf(ref_).second; }
 
+    // Whether the host has had the server fill this item yet.
+    bool evaluated = false;
+
 protected:
     template <class View>
     host::Ptr<View> view(std::string_view member) {

@@ -78,6 +78,7 @@ void runOnItem(Workbench& bench, const OperationInfo& info, const std::string& n
     if (!info.itemKind) throw UsageError(std::string(info.name) + " takes no item name");
     auto item = bench.items().find(name, *info.itemKind);
     if (!item) throw UsageError("no item '" + name + "' for " + std::string(info.name));
+    item->evaluated = true;
 
     auto& server = bench.server();
     auto& kernel = bench.kernel();

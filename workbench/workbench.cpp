@@ -95,7 +95,9 @@ private:
     template <class View>
     host::Ptr<View> findAs(const host::Ptr<host::ItemRef>& ref) {
         auto [name, kind] = refOf(ref);
-        return std::dynamic_pointer_cast<View>(bench_.items().find(name, kind));
+        auto item = bench_.items().find(name, kind);
+        if (item) bench_.ensureEvaluated(*item);
+        return std::dynamic_pointer_cast<View>(item);
     }
 
     // The item an element or member designates, as the user's --without shows it.
@@ -168,12 +170,15 @@ void Workbench::setValue(const std::string& variable, host::Variant value) {
 }
 
 void Workbench::ensureEvaluated(StoredItem& item) {
+    if (item.evaluated) return;
+    item.evaluated = true; // before evaluating: a routine may look itself up
     Recorder::Pause pause(recorder_);
     auto self = item.shared_from_this();
-    if (auto array = std::dynamic_pointer_cast<ArrayObject>(self); array && !array->elements)
+    if (auto variable = std::dynamic_pointer_cast<VariableObject>(self))
+        server_.ComputeVarAttrs(*kernel_, *model_, variable->name(), variable);
+    else if (auto array = std::dynamic_pointer_cast<ArrayObject>(self))
         server_.ComputeArrayAttrs(*kernel_, *model_, array->name(), array);
-    if (auto collection = std::dynamic_pointer_cast<CollectionObject>(self);
-        collection && !collection->members)
+    else if (auto collection = std::dynamic_pointer_cast<CollectionObject>(self))
         server_.ComputeCollectionAttrs(*kernel_, *model_, collection->name(), collection);
 }
 

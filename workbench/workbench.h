@@ -77,8 +77,8 @@ public:
     void setBuiltins(host::Ptr<host::Builtins> builtins) { builtins_ = std::move(builtins); }
     host::Ptr<host::Builtins> builtins() const { return builtins_; }
 
-    // Evaluates an array or collection the way a host does on first need:
-    // once, outside the log.
+    // Has the server fill a variable, array or collection the first time the
+    // host needs it, outside the log; later look-ups use what it holds.
     void ensureEvaluated(StoredItem& item);
 
     void writeTrace(const std::string& text) { trace_.push_back(text); }
