@@ -3,6 +3,7 @@
 #include <set>
 #include <string_view>
 
+#include "tools/ddhost/variable_view.h"
 #include "workbench/language.h"
 
 namespace ddhost {
@@ -67,8 +68,12 @@ void print(const wb::Json& value, std::string_view key, const std::string& langu
 void printItem(const wb::Json& item, const std::string& language, std::ostream& out) {
     out << item["name"].get<std::string>() << " (" << item["kind"].get<std::string>() << ")\n";
     const auto& attributes = item["attributes"];
-    if (attributes.empty()) out << "  no attributes set\n";
-    print(attributes, "", language, 1, out);
+    if (item["kind"] == "variable") {
+        printVariable(attributes, language, out);
+    } else {
+        if (attributes.empty()) out << "  no attributes set\n";
+        print(attributes, "", language, 1, out);
+    }
     if (item.contains("trace"))
         for (const auto& message : item["trace"]) out << "  trace: " << message.get<std::string>() << "\n";
 }
