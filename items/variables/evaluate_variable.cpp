@@ -54,13 +54,19 @@ std::string copiedDescription(const Context& ctx, std::string_view source, std::
     return entry ? entry->Description() : std::string();
 }
 
-void numericPart(const VariableDef& def, host::VariableType& type) {
+void numericPart(const VariableDef& def, const Context& ctx, host::VariableType& type) {
     type.Factor(host::Variant(std::int32_t{1}));
     type.DisplayFormat("%G");
     type.EditFormat("%G");
     type.Option(0);
+    const ConditionalLimits none;
+    const ConditionalLimits& by = def.limitsBy ? *def.limitsBy : none;
+    if (by.min) type.MinValue(0, asVariant(*by.min));
+    if (by.minBy) type.MinValue(0, asVariant(by.minBy(ctx)));
     if (def.min) type.MinValue(0, asVariant(*def.min));
+    if (by.maxBy) type.MaxValue(0, asVariant(by.maxBy(ctx)));
     if (def.max) type.MaxValue(0, asVariant(*def.max));
+    if (by.displayFormatBy) type.DisplayFormat(std::string(by.displayFormatBy(ctx)));
     if (def.displayFormat) type.DisplayFormat(std::string(*def.displayFormat));
     if (def.editFormat) type.EditFormat(std::string(*def.editFormat));
 }
@@ -75,6 +81,10 @@ void enumerationPart(const VariableDef& def, const Context& ctx, host::VariableT
                                   : std::string(e.description));
         entry->Help(copied ? std::string() : std::string(e.help));
         type.AddEnum(e.value, entry);
+    }
+    if (def.entriesBy) {
+        EnumEntries chosen(ctx, type);
+        def.entriesBy(ctx, chosen);
     }
 }
 
@@ -138,12 +148,21 @@ void typeStep(const VariableDef& def, const Context& ctx, host::VariableAttrs& o
     switch (code) {
     case TypeCode::Float:
     case TypeCode::Integer:
-    case TypeCode::Unsigned: return numericPart(def, *type);
+    case TypeCode::Unsigned: return numericPart(def, ctx, *type);
     case TypeCode::Enumerated: return enumerationPart(def, ctx, *type);
     case TypeCode::BitEnumerated: return bitEnumerationPart(def, ctx, *type);
     case TypeCode::Index: return indexPart(def, ctx, *type);
     default: return; // texts and dates: code and size only
     }
+}
+
+// An output table's values may be written while the device is unlocked, has
+// the S-version, shows the table and has it switched to editing.
+bool tableEditable(const Context& ctx) {
+    if (!valueEquals(readVariable(ctx, "manu_alarm_enable_code"), accessCodes().unlock)) return false;
+    const bool sVersion = valueEquals(readVariable(ctx, "manu_s_version_enabled"), 1);
+    const bool table = valueEquals(readVariable(ctx, "manu_output_select_type"), 2);
+    return sVersion && table && valueEquals(readVariable(ctx, "manu_output_tab_option"), 1);
 }
 
 void handlingStep(const VariableDef& def, const Context& ctx, host::VariableAttrs& obj) {
@@ -165,6 +184,12 @@ void handlingStep(const VariableDef& def, const Context& ctx, host::VariableAttr
         if (locked) return;
         break;
     }
+    case Handling::TableEdit: {
+        const bool editable = tableEditable(ctx);
+        obj.Handling(1, true);
+        if (!editable) return;
+        break;
+    }
     case Handling::NotSet: return;
     }
     if (def.handling == Handling::ReadWrite) obj.Handling(1, true);
@@ -180,7 +205,8 @@ void actionsStep(const VariableDef& def, const Context& ctx, host::VariableAttrs
         {def.preWrite, &host::VariableAttrs::PreWriteActions},
         {def.postWrite, &host::VariableAttrs::PostWriteActions},
     };
-    for (const auto& [method, set] : actions) {
+    for (auto [method, set] : actions) {
+        if (set == &host::VariableAttrs::PostEditActions && def.postEditBy) method = def.postEditBy(ctx);
         if (method.empty()) continue;
         auto list = ctx.classes.NewItemRefList();
         list->Add(makeRef(ctx.classes, method, kMethod), 1, 0);
@@ -204,6 +230,14 @@ const std::array<Step, 8>& stepsOf(StepOrder order) {
 }
 
 } // namespace
+
+void EnumEntries::add(std::int32_t value, std::string_view description) {
+    auto entry = ctx_.classes.NewEnumEntry();
+    entry->Value(value);
+    entry->Description(std::string(description));
+    entry->Help("");
+    type_.AddEnum(value, entry);
+}
 
 host::Ptr<host::VariableAttrs> evaluateVariable(const VariableDef& def, const Context& ctx,
                                                 host::Ptr<host::VariableAttrs> obj) {

@@ -9,6 +9,7 @@
 #include "common/context.h"
 #include "host/variable.h"
 #include "items/item_table.h"
+#include "items/variables/rules.h"
 
 namespace dd {
 
@@ -33,6 +34,7 @@ enum class Handling {
     ReadWrite,
     UnlockDependent, // writable while the access code holds the unlock code
     LockDependent,   // writable while the access code does not hold the lock code
+    TableEdit,       // writable while unlocked on an S-version showing an editable output table
 };
 
 // The order of a routine's steps. The host ends up with the same attributes
@@ -83,8 +85,31 @@ struct BitEnumDef {
     std::span<const OutputClassDef> outputClasses = {};
 };
 
-// A condition over the current values of other variables.
-using Rule = bool (*)(const Context&);
+// Attributes that follow the current values of other variables.
+using NumberFn = Number (*)(const Context&);
+using TextFn = std::string_view (*)(const Context&);
+
+// Limits and display format by condition, with a fixed minimum beside them.
+struct ConditionalLimits {
+    std::optional<Number> min = std::nullopt;
+    NumberFn minBy = nullptr;
+    NumberFn maxBy = nullptr;
+    TextFn displayFormatBy = nullptr;
+};
+
+// Where entries chosen by condition go: each is added under its value with
+// the empty text as help.
+class EnumEntries {
+public:
+    EnumEntries(const Context& ctx, host::VariableType& type) : ctx_(ctx), type_(type) {}
+    void add(std::int32_t value, std::string_view description);
+
+private:
+    const Context& ctx_;
+    host::VariableType& type_;
+};
+
+using EntriesFn = void (*)(const Context&, EnumEntries&);
 
 // One variable of the device: everything its routine sets. Optional texts
 // that are absent are not set at all; "" sets the empty text.
@@ -110,8 +135,11 @@ struct VariableDef {
     std::optional<Number> max = std::nullopt;
     std::optional<std::string_view> displayFormat = std::nullopt;
     std::optional<std::string_view> editFormat = std::nullopt;
+    const ConditionalLimits* limitsBy = nullptr;
     std::int32_t highest = 0;
     std::span<const EnumDef> entries = {};
+    // Entries by condition, added after the fixed ones.
+    EntriesFn entriesBy = nullptr;
     std::span<const BitEnumDef> bitEntries = {};
     // Entries whose descriptions come from this variable's enumeration; the
     // descriptions written with the entries are then not used.
@@ -125,6 +153,7 @@ struct VariableDef {
     // Methods run around edits, reads and writes.
     std::string_view preEdit = {};
     std::string_view postEdit = {};
+    TextFn postEditBy = nullptr; // a post-edit method chosen by condition
     std::string_view postRead = {};
     std::string_view preWrite = {};
     std::string_view postWrite = {};
