@@ -77,7 +77,7 @@ public:
     }
     Entry Item(std::int32_t index) const override {
         this->record("Item", index);
-        if (index < 1 || index > Count())
+        if (index < 1 || index > static_cast<std::int32_t>(this->entries.size()))
             throw host::Error(host::kInvalidArgument, std::string(className<Interface>()) + ".Item",
                               "index out of range");
         return this->entries[static_cast<std::size_t>(index - 1)];
