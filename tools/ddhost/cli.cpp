@@ -48,6 +48,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     show->add_option("--lang", options.language, "Language of texts: en, fr, de, kt, it")
         ->capture_default_str();
 
+    auto* menu = app.add_subcommand("menu", "A menu tree with labels and current values");
+    menu->add_option("MENU", options.name, "Menu name")->capture_default_str();
+    addStateOptions(*menu, options, false);
+    menu->add_option("--lang", options.language, "Language of texts: en, fr, de, kt, it")
+        ->capture_default_str();
+    menu->footer("Default menu: root_menu. Values show where the menu shows them; [read-only] marks "
+                 "what cannot be edited from the menu; methods end in '...'.");
+
     auto* exportCmd = app.add_subcommand("export", "The whole evaluated description as JSON");
     addStateOptions(*exportCmd, options, true);
 
@@ -78,6 +86,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (info->parsed()) return infoCommand(options, out);
         if (items->parsed()) return itemsCommand(options, out);
         if (show->parsed()) return showCommand(options, out);
+        if (menu->parsed()) return menuCommand(options, out);
         if (exportCmd->parsed()) return exportCommand(options, out);
         if (calls->parsed()) return callsCommand(options, out);
         return overviewCommand(out);

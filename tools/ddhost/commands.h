@@ -33,5 +33,6 @@ int itemsCommand(const Options& options, std::ostream& out);
 int showCommand(const Options& options, std::ostream& out);
 int exportCommand(const Options& options, std::ostream& out);
 int callsCommand(const Options& options, std::ostream& out);
+int menuCommand(const Options& options, std::ostream& out);
 
 } // namespace ddhost
