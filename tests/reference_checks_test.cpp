@@ -3,7 +3,6 @@
 #include "common/item_kind.h"
 #include "common/reference_checks.h"
 #include "support.h"
-#include "workbench/array_objects.h"
 
 namespace {
 
@@ -28,38 +27,12 @@ TEST(ReferenceCheckMessages, LineInFourColumnInThreeThenTheText) {
     EXPECT_EQ(std::string(src::kUniversal).size(), 19u) << "two backslash characters per separator";
 }
 
-// A store whose dynamic_variables has element 1 = meas_var, with two members,
-// as the array and collection routines build them.
+// Element 1 of dynamic_variables is the collection meas_var, as the host
+// evaluates them on first need; --without hides entries or changes kinds.
 struct NavigationBench : DeclaredBench {
-    NavigationBench() {
-        wb::Recorder::Pause quiet(bench.recorder());
-        auto& classes = bench.classes();
-        auto element = classes.NewArrayElement();
-        element->Index(1);
-        element->Ref(ref("meas_var", dd::kCollection));
-        auto elements = classes.NewArrayElementList();
-        elements->Add(element, 0, 0);
-        auto array = bench.find<wb::ArrayObject>("dynamic_variables", dd::kValueArray);
-        array->Elements(elements);
-        array->evaluated = true;
-
-        auto members = classes.NewCollectionMemberList();
-        for (const auto& [name, variable] : {std::pair{"DIGITAL_VALUE", "manu_meas_value_main"},
-                                            std::pair{"UPPER_RANGE_VALUE", "meas_upper_range_value"}}) {
-            auto member = classes.NewCollectionMember();
-            member->Name(name);
-            member->Ref(ref(variable, dd::kVariable));
-            members->Add(member);
-        }
-        auto collection = bench.find<wb::CollectionObject>("meas_var", dd::kCollection);
-        collection->Members(members);
-        collection->evaluated = true;
-    }
-
-    host::Ptr<host::ItemRef> ref(const char* name, std::int32_t kind) {
-        auto r = bench.classes().NewItemRef();
-        r->Set(name, kind);
-        return r;
+    explicit NavigationBench(std::initializer_list<wb::Without> withouts = {}) {
+        for (const auto& w : withouts) bench.addWithout(w);
+        bench.recorder().clear();
     }
 
     host::Ptr<host::ItemRef> resolve(const char* member, MemberTarget target) {
@@ -72,9 +45,8 @@ struct NavigationBench : DeclaredBench {
 const std::string kNothingAt347 = "5A/C3/0204/Solvanta_MXT5Y7: 347,102: reference evaluates to Nothing";
 
 TEST(ReferenceCheck, MissingElementIsReportedTwiceWithTheseCalls) {
-    DeclaredBench t; // the array has no elements yet
-    auto ref = dd::resolveArrayMember(t.context(), "dynamic_variables", 1, "DIGITAL_VALUE",
-                                      MemberTarget::Variable, NavigationBench::kAt);
+    NavigationBench t({{"dynamic_variables", 1, "", std::nullopt}});
+    auto ref = t.resolve("DIGITAL_VALUE", MemberTarget::Variable);
     EXPECT_EQ(ref, nullptr);
     EXPECT_EQ(t.bench.trace(), (std::vector<std::string>{kNothingAt347, kNothingAt347}));
     const std::string write = R"(["TraceSink.Write",")" + kNothingAt347 + R"("])";
@@ -104,7 +76,7 @@ TEST(ReferenceCheck, ResolvedMemberGivesItsReference) {
 }
 
 TEST(ReferenceCheck, MissingMemberIsReportedOnce) {
-    NavigationBench t;
+    NavigationBench t({{"meas_var", std::nullopt, "SENSOR_UNITS", std::nullopt}});
     EXPECT_EQ(t.resolve("SENSOR_UNITS", MemberTarget::Variable), nullptr);
     EXPECT_EQ(t.bench.trace(), std::vector<std::string>{kNothingAt347});
 }
@@ -125,8 +97,7 @@ TEST(ReferenceCheck, WrongKindIsReportedOnceWithTheKindMessageOfTheTarget) {
         {8, MemberTarget::MenuEntry, "reference must evaluate to variables, menus, edit displays, or methods "},
     };
     for (const auto& c : cases) {
-        NavigationBench t;
-        t.bench.addWithout({"meas_var", std::nullopt, "DIGITAL_VALUE", c.kind});
+        NavigationBench t({{"meas_var", std::nullopt, "DIGITAL_VALUE", c.kind}});
         auto ref = t.resolve("DIGITAL_VALUE", c.target);
         if (c.message) {
             EXPECT_EQ(ref, nullptr);
@@ -156,7 +127,8 @@ TEST(ReferenceCheckInMethods, GivesTheMemberNameOrNothingWithItsMessage) {
         {wb::Without{"dynamic_variables", 1, "", std::nullopt}, "UPPER_RANGE_VALUE", "!Nothing!", {}},
         {wb::Without{"dynamic_variables", 1, "", 0}, "UPPER_RANGE_VALUE", "!Nothing!",
          {at79 + "reference must evaluate to collections"}},
-        {std::nullopt, "ANALOG_VALUE", "!Nothing!", {at85 + "reference evaluates to Nothing"}},
+        {wb::Without{"meas_var", std::nullopt, "ANALOG_VALUE", std::nullopt}, "ANALOG_VALUE", "!Nothing!",
+         {at85 + "reference evaluates to Nothing"}},
         {wb::Without{"meas_var", std::nullopt, "UPPER_RANGE_VALUE", 4}, "UPPER_RANGE_VALUE", "!Nothing!",
          {at85 + "reference must evaluate to Variable"}},
     };

@@ -13,15 +13,4 @@ const ItemTable<CollectionDef>& collectionTable() {
     return table;
 }
 
-// Elements and members come with the arrays' and collections' entries.
-host::Ptr<host::ArrayAttrs> evaluateArray(const ArrayDef&, const Context&,
-                                          host::Ptr<host::ArrayAttrs> obj) {
-    return obj;
-}
-
-host::Ptr<host::CollectionAttrs> evaluateCollection(const CollectionDef&, const Context&,
-                                                    host::Ptr<host::CollectionAttrs> obj) {
-    return obj;
-}
-
 } // namespace dd

@@ -1,10 +1,17 @@
+#include "common/references.h"
+#include "common/shared_steps.h"
 #include "items/methods/methods.h"
 
 namespace dd {
 
-// Labels, helps, class bits and bodies come with the methods' entries.
-host::Ptr<host::MethodAttrs> evaluateMethod(const MethodDef&, const Context&,
+// Label, help and class, each only where the method has one.
+host::Ptr<host::MethodAttrs> evaluateMethod(const MethodDef& def, const Context&,
                                             host::Ptr<host::MethodAttrs> obj) {
+    if (!def.label && !def.help && !def.classBit) return obj;
+    auto& method = *require(obj, "MethodAttrs");
+    if (def.label) method.Label(std::string(*def.label));
+    if (def.help) method.Help(std::string(*def.help));
+    if (def.classBit) resetMethodClassFlags(method)->Set(*def.classBit, true);
     return obj;
 }
 

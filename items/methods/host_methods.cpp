@@ -6,7 +6,14 @@ namespace dd {
 namespace {
 
 constexpr MethodDef kHostMethods[] = {
-    {.name = "__DDC__ResetCCFMethod"},
+    {.name = "__DDC__ResetCCFMethod",
+     .label = "|en|Clear Configuration Changed Flag"
+              "|de|Löschen des Konfigurationsmerkers",
+     .help = "|en|Clear the Configuration Changed Flag of the device. It has to be cleared "
+             "manually."
+             "|de|Zurücksetzen des Konfigurationsmerkers (Configuration Changed Flag). Es muss vom "
+             "Anwender manuell zurückgesetzt werden.",
+     .classBit = 9},
 };
 
 } // namespace

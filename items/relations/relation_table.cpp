@@ -32,15 +32,4 @@ const ItemTable<RelationDef>& unitRelationTable() {
     return table;
 }
 
-// Refreshed, trigger, unit and dependent items come with the relations' entries.
-host::Ptr<host::RefreshRelation> evaluateRefreshRelation(const RelationDef&, const Context&,
-                                                         host::Ptr<host::RefreshRelation> obj) {
-    return obj;
-}
-
-host::Ptr<host::UnitRelation> evaluateUnitRelation(const RelationDef&, const Context&,
-                                                   host::Ptr<host::UnitRelation> obj) {
-    return obj;
-}
-
 } // namespace dd
