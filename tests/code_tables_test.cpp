@@ -1,4 +1,4 @@
-// The 16 HART code-table variables (Part 4.2), evaluated through the real
+// The 16 HART code-table variables, evaluated through the real
 // dispatch as a host would.
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ struct Table {
     std::string name;
     std::vector<std::int32_t> classBits;
     std::int32_t highest;
-    std::vector<std::int32_t> values; // in the order the spec lists them
+    std::vector<std::int32_t> values; // in their listed order
 };
 
 const std::vector<Table>& tables() {

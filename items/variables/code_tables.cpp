@@ -36,14 +36,14 @@ constexpr EnumDef kUniqueDeviceTypes[] = {
 
 constexpr EnumDef kRosemountModels[] = {
     {1, "3051|fr|3051|de|3051|kt|.b.3051.e."},
-    {2, "3044 Temp|fr|3044 Temp|de|3044 Temp|kt|.b.3044.e. ondo"},
+    {2, "3044 Temp|fr|3044 Temp|de|3044 Temp|kt|.b.3044.e. onndo"},
     {3, "1151|fr|1151|de|1151|kt|.b.1151.e."},
-    {4, "Magmeter|fr|Débitm magn|de|MID|kt|denzi ryuuryoukei"},
+    {4, "Magmeter|fr|Débitm magn|de|MID|kt|dennzi ryuuryoukei"},
     {5, "2001|kt|.b.2001.e."},
     {6, "3051C|fr|3051C|de|3051C|kt|.b.3051C.e."},
     {11, "3001L HTG|fr|3001L HTG|de|3001L HTG|kt|.b.3001L HTG.e."},
     {12, "Mag HS|fr|Mag HS|de|Mag HS|kt|.b.Mag HS.e."},
-    {13, "3044C Temp|fr|3044C Temp|de|3044C Temp|kt|.b.3044C.e. ondo"},
+    {13, "3044C Temp|fr|3044C Temp|de|3044C Temp|kt|.b.3044C.e. onndo"},
     {14, "3001C HTG|fr|3001C HTG|de|3001C HTG|kt|.b.3001C HTG.e."},
     {15, "3051C LP|fr|3051C LP|de|3051C LP|kt|.b.3051C LP.e."},
     {16, "Vortex|fr|Vortex|de|Vortex|kt|uzu ryuuryoukei"},
@@ -55,9 +55,9 @@ constexpr EnumDef kRosemountModels[] = {
 
 constexpr EnumDef kRosemountAnalyticalModels[] = {
     {6, "2081 pH|fr|2081 pH|de|2081 pH|kt|.b.2081 pH.e."},
-    {7, "2081 Cond|fr|2081 Cond|de|2081 Leitf|kt|.b.2081.e. dendoudo"},
+    {7, "2081 Cond|fr|2081 Cond|de|2081 Leitf|kt|.b.2081.e. denndoudo"},
     {10, "2054 pH|fr|2054 pH|de|2054 pH|kt|.b.2054 pH.e."},
-    {11, "2054 Cond|fr|2054 Cond|de|2054 Leitf|kt|.b.2054.e. dendoudo"},
+    {11, "2054 Cond|fr|2054 Cond|de|2054 Leitf|kt|.b.2054.e. denndoudo"},
 };
 
 constexpr EnumDef kKayrayModels[] = {
@@ -72,26 +72,26 @@ constexpr EnumDef kMicroMotionModels[] = {
 };
 
 constexpr EnumDef kTransferFunctions[] = {
-    {0, "Linear|fr|Linéaire|de|Linear|kt|senkei", "Linear|fr|Linéaire|kt|senkei"},
-    {1, "Sq root|fr|Rac carrée|de|Radiziert|kt|heihoukon",
-     "Square root|fr|Racine carrée|de|Quadratwurzel|kt|heihoukon"},
-    {2, "Sq root to 3rd powr|fr|Rac car puiss 3|de|Wurzel hoch 3|kt|heihoukon no 3 zyou",
+    {0, "Linear|fr|Linéaire|de|Linear|kt|sennkei", "Linear|fr|Linéaire|kt|sennkei"},
+    {1, "Sq root|fr|Rac carrée|de|Radiziert|kt|heihoukonn",
+     "Square root|fr|Racine carrée|de|Quadratwurzel|kt|heihoukonn"},
+    {2, "Sq root to 3rd powr|fr|Rac car puiss 3|de|Wurzel hoch 3|kt|heihoukonn no 3 zyou",
      "Square Root to the Third Power|fr|Racine carrée à la puissance trois|de|Quadratwurzel hoch drei"
-     "|kt|heihoukon no 3 zyou"},
-    {3, "Sq root to 5th powr|fr|Rac car puiss 5|de|Wurzel hoch 5|kt|heihoukon no 5 zyou",
+     "|kt|heihoukonn no 3 zyou"},
+    {3, "Sq root to 5th powr|fr|Rac car puiss 5|de|Wurzel hoch 5|kt|heihoukonn no 5 zyou",
      "Square Root to the Fifth Power|fr|Racine carrée à la puissance cinq|de|Quadratwurzel hoch fünf"
-     "|kt|heihoukon no 5 zyou"},
-    {4, "Spcl curve|fr|Courbe spéc|de|Sonderkurve|kt|tokusyu kyokusen",
-     "Special curve|fr|Courbe spéciale|de|Sonderkurve|kt|tokusyu kyokusen"},
-    {231, "Sq root+ spcl curve|fr|Rac car+ courbe spéc|de|Wurzel+ Sonderkurve|kt|heihoukon + tokusyu kyokusen",
+     "|kt|heihoukonn no 5 zyou"},
+    {4, "Spcl curve|fr|Courbe spéc|de|Sonderkurve|kt|tokusyu kyokusenn",
+     "Special curve|fr|Courbe spéciale|de|Sonderkurve|kt|tokusyu kyokusenn"},
+    {231, "Sq root+ spcl curve|fr|Rac car+ courbe spéc|de|Wurzel+ Sonderkurve|kt|heihoukonn + tokusyu kyokusenn",
      "Square Root Plus Special Curve|fr|Racine carrée plus courbe spéciale|de|Quadratwurzel plus Sonderkurve"
-     "|kt|heihoukon + tokusyu kyokusen"},
-    {232, "Sq R to 3rd P+SCurv|fr|Rac puiss 3+CSpéc|de|Wurz hoch 3+SKurve|kt|heihoukon no 3 zyou + tokusyu kyokusen",
+     "|kt|heihoukonn + tokusyu kyokusenn"},
+    {232, "Sq R to 3rd P+SCurv|fr|Rac puiss 3+CSpéc|de|Wurz hoch 3+SKurve|kt|heihoukonn no 3 zyou + tokusyu kyokusenn",
      "Square Root to the Third Power Plus Special Curve|fr|Racine carrée à la puissance trois plus courbe spéciale"
-     "|de|Quadratwurzel hoch drei plus Sonderkurve|kt|heihoukon no 3 zyou + tokusyu kyokusen"},
-    {233, "Sq R to 5th P+SC|fr|Rac puiss 5+CSpéc|de|Wurz hoch 5+SKurve|kt|heihoukon no 5 zyou + tokusyu kyokusen",
+     "|de|Quadratwurzel hoch drei plus Sonderkurve|kt|heihoukonn no 3 zyou + tokusyu kyokusenn"},
+    {233, "Sq R to 5th P+SC|fr|Rac puiss 5+CSpéc|de|Wurz hoch 5+SKurve|kt|heihoukonn no 5 zyou + tokusyu kyokusenn",
      "Square Root to the Fifth Power Plus Special Curve|fr|Racine carrée à la puissance cinq plus courbe spéciale"
-     "|de|Quadratwurzel hoch fünf plus Sonderkurve|kt|heihoukon no 5 zyou + tokusyu kyokusen"},
+     "|de|Quadratwurzel hoch fünf plus Sonderkurve|kt|heihoukonn no 5 zyou + tokusyu kyokusenn"},
     {250, kNotUsed},
     {251, kNone},
     {252, kUnknown},
@@ -99,35 +99,35 @@ constexpr EnumDef kTransferFunctions[] = {
 };
 
 constexpr EnumDef kMaterials[] = {
-    {0, "Carbon Steel|fr|Acier au carbone|de|Kohlenstoffstahl|kt|tanso kou",
-     "Carbon Steel|fr|Acier au carbone|de|Kohlenstoffstahl|kt|tanso kou"},
+    {0, "Carbon Steel|fr|Acier au carbone|de|Kohlenstoffstahl|kt|tannso kou",
+     "Carbon Steel|fr|Acier au carbone|de|Kohlenstoffstahl|kt|tannso kou"},
     {1, "304 SST|fr|Inox 304|de|Edelstahl 304|kt|.b.304 SST.e.",
-     "304 Stainless Steel|fr|Acier inoxydable 304|de|Edelstahl 304|kt|sutenresu kou .b.304.e."},
+     "304 Stainless Steel|fr|Acier inoxydable 304|de|Edelstahl 304|kt|sutennresu kou .b.304.e."},
     {2, "316 SST|fr|Inox 316|de|Edelstahl 316|kt|.b.316 SST.e.",
-     "316 Stainless Steel|fr|Acier inoxydable 316|de|Edelstahl 316|kt|sutenresu kou .b.316.e."},
+     "316 Stainless Steel|fr|Acier inoxydable 316|de|Edelstahl 316|kt|sutennresu kou .b.316.e."},
     {3, "Hast-C|fr|Hast-C|de|Hast-C|kt|.b.Hast-C.e.",
      "Hastelloy C|fr|Hastelloy C|de|Hastelloy C|kt|.b.Hastelloy C.e."},
     {4, "Monel|fr|Monel|de|Monel|kt|.b.Monel.e.", "Monel|fr|Monel|de|Monel|kt|.b.Monel.e."},
-    {5, "Tantalum|fr|Tantale|de|Tantal|kt|tantaru", "Tantalum|fr|Tantale|de|Tantal|kt|tantaru"},
-    {6, "Titanium|fr|Titane|de|Titan|kt|titan", "Titanium|fr|Titane|de|Titan|kt|titan"},
+    {5, "Tantalum|fr|Tantale|de|Tantal|kt|tanntaru", "Tantalum|fr|Tantale|de|Tantal|kt|tanntaru"},
+    {6, "Titanium|fr|Titane|de|Titan|kt|titann", "Titanium|fr|Titane|de|Titan|kt|titann"},
     {7, "Pt-Ir|fr|Pt-Ir|de|Pt-Ir|kt|.b.Pt-Ir.e.",
-     "Platinum-Iridium|fr|Platine-iridium|de|Platin-Iridium|kt|hakkin iridiumu"},
-    {8, "Alloy 20|fr|Alliage 20|de|Legierung 20|kt|gokin .b.20.e.",
-     "Alloy 20|fr|Alliage 20|de|Legierung 20|kt|gokin .b.20.e."},
+     "Platinum-Iridium|fr|Platine-iridium|de|Platin-Iridium|kt|hakkinn iridiumu"},
+    {8, "Alloy 20|fr|Alliage 20|de|Legierung 20|kt|gokinn .b.20.e.",
+     "Alloy 20|fr|Alliage 20|de|Legierung 20|kt|gokinn .b.20.e."},
     {9, "Co-Cr-Ni|fr|Co-Cr-Ni|de|Co-Cr-Ni|kt|.b.Co-Cr-Ni.e.",
      "Cobalt-Chromium-Nickel|fr|Cobalt-chrome-nickel|de|Kobalt-Chrom-Nickel|kt|kobaruto kuromu nikkeru"},
-    {10, "PTFE|fr|PTFE|de|PTFE|kt|.b.PTFE.e.", "PTFE(Teflon)|fr|PTFE(Téflon)|de|PTFE(Teflon)|kt|.b.PTFE.e.(tehuron)"},
+    {10, "PTFE|fr|PTFE|de|PTFE|kt|.b.PTFE.e.", "PTFE(Teflon)|fr|PTFE(Téflon)|de|PTFE(Teflon)|kt|.b.PTFE.e.(tehuronn)"},
     {11, "Viton|fr|Viton|de|Viton|kt|.b.Viton.e.", "Viton|fr|Viton|de|Viton|kt|.b.Viton.e."},
     {12, "Buna-N|fr|Buna-N|de|Buna-N|kt|.b.Buna-N.e.", "Buna-N|fr|Buna-N|de|Buna-N|kt|.b.Buna-N.e."},
-    {13, "Ethyl-Prop|fr|Éthyl-prop|de|Ethyl-Prop|kt|etiren puropiren",
-     "Ethyl-Prop|fr|Éthyl-prop|de|Ethyl-Prop|kt|etiren puropiren"},
-    {14, "Urethane|fr|Uréthane|de|Urethan|kt|uretan", "Urethane|fr|Uréthane|de|Urethan|kt|uretan"},
-    {15, "Gold/Monel|fr|Or/Monel|de|Gold/Monel|kt|kin/.b.Monel.e.", "Gold|fr|Or|de|Gold|kt|kin"},
+    {13, "Ethyl-Prop|fr|Éthyl-prop|de|Ethyl-Prop|kt|etirenn puropirenn",
+     "Ethyl-Prop|fr|Éthyl-prop|de|Ethyl-Prop|kt|etirenn puropirenn"},
+    {14, "Urethane|fr|Uréthane|de|Urethan|kt|uretann", "Urethane|fr|Uréthane|de|Urethan|kt|uretann"},
+    {15, "Gold/Monel|fr|Or/Monel|de|Gold/Monel|kt|kinn/.b.Monel.e.", "Gold|fr|Or|de|Gold|kt|kinn"},
     {16, "Tefzel|fr|Tefzel|de|Tefzel|kt|.b.Tefzel.e.", "Tefzel|fr|Tefzel|de|Tefzel|kt|.b.Tefzel.e."},
     {17, "Ryton|fr|Ryton|de|Ryton|kt|.b.Ryton.e.", "Ryton|fr|Ryton|de|Ryton|kt|.b.Ryton.e."},
     {18, "Ceramic|fr|Céramique|de|Keramik|kt|seramikku", "Ceramic|fr|Céramique|de|Keramik|kt|seramikku"},
     {19, "316L|fr|316L|de|316L|kt|.b.316L.e.",
-     "316L Stainless Steel|fr|Acier inoxydable 316L|de|Edelstahl 316L|kt|sutenresu kou .b.316L.e."},
+     "316L Stainless Steel|fr|Acier inoxydable 316L|de|Edelstahl 316L|kt|sutennresu kou .b.316L.e."},
     {20, "PVC|fr|PVC|de|PVC|kt|.b.PVC.e.", "PVC|fr|PVC|de|PVC|kt|.b.PVC.e."},
     {21, "Nitrile Rubber|fr|Caoutchouc nitrile|de|Nitrilkautschuk|kt|nitoriru gomu",
      "Nitrile Rubber|fr|Caoutchouc nitrile|de|Nitrilkautschuk|kt|nitoriru gomu"},
@@ -147,8 +147,8 @@ constexpr EnumDef kMaterials[] = {
 };
 
 constexpr EnumDef kAlarmSelections[] = {
-    {0, "Hi|fr|Haut|de|Hoch", "High|fr|Haut|de|Hoch|kt|zyougen"},
-    {1, "Lo|fr|Bas|de|Tief", "Low|fr|Bas|de|Tief|kt|kagen"},
+    {0, "Hi|fr|Haut|de|Hoch", "High|fr|Haut|de|Hoch|kt|zyougenn"},
+    {1, "Lo|fr|Bas|de|Tief", "Low|fr|Bas|de|Tief|kt|kagenn"},
     {239, "Hold last out valu|fr|Maint dern val sort|de|Letzt Ausg.wert halt|kt|saigo no syuturyokuti hozi",
      "Hold Last Output Value|fr|Maintien de la dernière valeur de sortie|de|Letzten Ausgangswert halten"
      "|kt|saigo no syuturyokuti o hozi"},
@@ -170,7 +170,7 @@ constexpr EnumDef kWriteProtectCodes[] = {
 
 constexpr EnumDef kBurstModeControls[] = {
     {0, "Off|fr|Arrêt|de|Aus|kt|ohu"},
-    {1, "On|fr|Marche|de|Ein|kt|on"},
+    {1, "On|fr|Marche|de|Ein|kt|onn"},
     {250, kNotUsed},
     {251, kNone},
     {252, kUnknown},
@@ -178,17 +178,17 @@ constexpr EnumDef kBurstModeControls[] = {
 };
 
 constexpr EnumDef kPhysicalSignalings[] = {
-    {0, "Bell 202 current|fr|Bell 202 courant|de|Bell 202 Strom|kt|.b.Bell 202.e. denryuu"},
+    {0, "Bell 202 current|fr|Bell 202 courant|de|Bell 202 Strom|kt|.b.Bell 202.e. dennryuu"},
     {1, "Bell 202 voltage|fr|Bell 202 tension|de|Bell 202 Spannung|kt|.b.Bell 202.e. denatu"},
     {2, "RS-485|fr|RS-485|kt|.b.RS-485.e."},
 };
 
 constexpr EnumDef kFlagAssignments[] = {
-    {1, "Multisnsr dev|fr|App multicapteur|de|Multisensorgerät|kt|maruti sensa kiki",
+    {1, "Multisnsr dev|fr|App multicapteur|de|Multisensorgerät|kt|maruti sennsa kiki",
      "Multi Sensor Field Device|fr|Appareil de terrain multicapteur|de|Multisensor-Feldgerät"
-     "|kt|maruti sensa huirudo debaisu"},
+     "|kt|maruti sennsa huirudo debaisu"},
     {2, "Command #39, EEPROM cntrl, required|fr|Commande n°39, contrôle EEPROM, requise"
-        "|de|Kommando #39, EEPROM-Steuerung, erforderlich|kt|komando .b.#39.e., .b.EEPROM.e. seigyo, hituyou"},
+        "|de|Kommando #39, EEPROM-Steuerung, erforderlich|kt|komanndo .b.#39.e., .b.EEPROM.e. seigyo, hituyou"},
     {4, "Protocol bridge dev|fr|App pont protocole|de|Protokoll-Brückengerät|kt|purotokoru burizzi kiki"},
 };
 

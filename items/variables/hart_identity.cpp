@@ -197,7 +197,7 @@ constexpr EnumDef kDeviceTypes[] = {
 };
 
 // The device reports one physical layer under every code it may send.
-constexpr std::string_view kBell202 = "Bell 202 current|fr|Courant Bell 202|de|Bell 202 Strom|kt|.b.Bell 202.e. denryuu";
+constexpr std::string_view kBell202 = "Bell 202 current|fr|Courant Bell 202|de|Bell 202 Strom|kt|.b.Bell 202.e. dennryuu";
 constexpr EnumDef kPhysicalSignaling[] = {
     {0, kBell202}, {1, kBell202}, {2, kBell202}, {4, kBell202},
     {5, kBell202}, {6, kBell202}, {7, kBell202},
@@ -211,16 +211,16 @@ constexpr EnumDef kWriteProtectModes[] = {{0, ""}, {1, ""}, {250, ""}, {251, ""}
 constexpr EnumDef kBurstCommands[] = {
     {1, "PV|fr|VP|de|PV|kt|.b.PV.e.",
      "Primary Variable|fr|Variable primaire|de|Primärvariable|kt|puraimari hennsuu"},
-    {2, "% range/current|fr|% plage/courant|de|% Bereich/Strom|kt|.b.%.e. rennzi/denryuu",
+    {2, "% range/current|fr|% plage/courant|de|% Bereich/Strom|kt|.b.%.e. rennzi/dennryuu",
      "Percent of Range of the Primary Variable and Analog Output 1 Current"
      "|fr|Pourcentage de la plage de la variable primaire et courant de la sortie analogique 1"
      "|de|Prozent des Meßbereichs der Primärvariablen und Strom des Analogausgangs 1"
-     "|kt|puraimari hennsuu no rennzi pa-sennto to anarogu syuturyoku .b.1.e. no denryuu"},
-    {3, "Process vars/crnt|fr|Var. process/cour.|de|Prozeßvar./Strom|kt|purosesu hennsuu/denryuu",
+     "|kt|puraimari hennsuu no rennzi pa-sennto to anarogu syuturyoku .b.1.e. no dennryuu"},
+    {3, "Process vars/crnt|fr|Var. process/cour.|de|Prozeßvar./Strom|kt|purosesu hennsuu/dennryuu",
      "All Dynamic Process Variables and Analog Output 1 Current"
      "|fr|Toutes les variables dynamiques du process et courant de la sortie analogique 1"
      "|de|Alle dynamischen Prozeßvariablen und Strom des Analogausgangs 1"
-     "|kt|subete no dainamikku purosesu hennsuu to anarogu syuturyoku .b.1.e. no denryuu"},
+     "|kt|subete no dainamikku purosesu hennsuu to anarogu syuturyoku .b.1.e. no dennryuu"},
 };
 
 // The four device-specific status bytes share one help; only the byte number differs.
