@@ -8,6 +8,7 @@
 #include "tools/ddhost/arguments.h"
 #include "tools/ddhost/cli.h"
 #include "tools/ddhost/icon_file.h"
+#include "common/access_codes.h"
 #include "server/kernel_information.h"
 
 namespace {
@@ -135,6 +136,27 @@ TEST(Ddhost, InfoWritesBothIconsAsIcoFiles) {
         EXPECT_EQ(bytes[22 + 8], size * 2);  // colour and mask rows
     }
     std::filesystem::remove_all(folder);
+}
+
+TEST(Ddhost, MenuShowsLabelsValuesAndWhatCannotBeEdited) {
+    const std::string unlocked = "manu_alarm_enable_code=" + std::to_string(dd::accessCodes().unlock);
+    const auto result = ddhost({"menu", "menu_Simulation", "--set", unlocked, "--set", "manu_output_select_type=1",
+                                "--set", "manu_output_select_output=0", "--set", "manu_output_sim_value=12.5"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "Simulation\n"
+                          "├─ Sel.type: Simul.\n"
+                          "└─ Sim.value\n"); // the menu shows no value for it
+
+    const auto locked = ddhost({"menu", "menu_Simulation", "--lang", "de"});
+    EXPECT_EQ(locked.out, "Simulation\n"
+                          "├─ Ausw.Typ: -  [read-only]\n"
+                          "└─ Sim.wert  [read-only]  [not valid]\n");
+
+    const auto unresolved = ddhost({"menu", "menu_pv_ranges", "--without", "dynamic_variables:1"});
+    EXPECT_NE(unresolved.out.find("(reference not resolved)"), std::string::npos);
+    EXPECT_NE(unresolved.out.find("trace: 5A/C3/0204/Solvanta_MXT5Y7:4506, 40: reference evaluates to Nothing"),
+              std::string::npos);
+    EXPECT_EQ(ddhost({"menu", "no_such_menu"}).status, 2);
 }
 
 TEST(IcoFile, RowsAreStoredBottomUp) {

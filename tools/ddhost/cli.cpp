@@ -50,7 +50,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
     auto* menu = app.add_subcommand("menu", "A menu tree with labels and current values");
     menu->add_option("MENU", options.name, "Menu name")->capture_default_str();
-    addStateOptions(*menu, options, false);
+    addStateOptions(*menu, options, true);
     menu->add_option("--lang", options.language, "Language of texts: en, fr, de, kt, it")
         ->capture_default_str();
     menu->footer("Default menu: root_menu. Values show where the menu shows them; [read-only] marks "

@@ -35,7 +35,7 @@ public:
     std::string label(std::int32_t kind, const std::string& name) {
         auto item = bench_.items().find(name, kind);
         if (!item) return name;
-        if (kind == dd::kMenu) wb::evaluateItem(bench_, *item);
+        wb::evaluateItem(bench_, *item);
         const auto json = wb::itemJson(*item);
         const auto text = json.contains("label") ? wb::selectLanguage(json["label"].get<std::string>(), language_) : "";
         return text.empty() ? name : text;
