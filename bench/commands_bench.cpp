@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "allocation_counter.h"
+
 #include "common/item_kind.h"
 #include "workbench/command_objects.h"
 #include "workbench/workbench.h"
@@ -15,15 +17,19 @@ void ComputeCmdAttrs(benchmark::State& state, const std::string& name) {
     bench.declareAll();
     auto obj = bench.find<wb::CommandObject>(name, dd::kCommand);
     std::size_t transactions = 0;
+    std::size_t allocations = 0;
     for (auto _ : state) {
+        const std::size_t before = bench::allocations();
         benchmark::DoNotOptimize(bench.server().ComputeCmdAttrs(bench.kernel(), bench.model(), name, obj));
         // The routine appends to the list it is given; each call gets it empty, as declared.
         state.PauseTiming();
+        allocations = bench::allocations() - before;
         transactions = obj->transactions->entries.size();
         obj->transactions->entries.clear();
         state.ResumeTiming();
     }
     state.counters["transactions"] = static_cast<double>(transactions);
+    state.counters["allocations"] = static_cast<double>(allocations);
 }
 
 } // namespace
