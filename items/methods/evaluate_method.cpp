@@ -1,5 +1,6 @@
 #include "common/references.h"
 #include "common/shared_steps.h"
+#include "items/methods/method_run.h"
 #include "items/methods/methods.h"
 
 namespace dd {
@@ -15,7 +16,11 @@ host::Ptr<host::MethodAttrs> evaluateMethod(const MethodDef& def, const Context&
     return obj;
 }
 
-void runMethodBody(const MethodDef&, const Context&, const std::string&,
-                   host::Ptr<host::MethodAttrs>, bool) {}
+void runMethodBody(const MethodDef& def, const Context& ctx, const std::string& name,
+                   host::Ptr<host::MethodAttrs> obj, bool inAbort) {
+    if (def.body) def.body(MethodInputs{ctx, name, std::move(obj), inAbort});
+}
+
+void prologueOnly(const MethodInputs& in) { MethodRun run(in); }
 
 } // namespace dd

@@ -67,6 +67,40 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     calls->add_option("NAME", options.name, "Item name (not for the Init operations)");
     addStateOptions(*calls, options, true);
 
+    auto* runCmd = app.add_subcommand("run", "Run a method as a host would, with scripted answers");
+    runCmd->add_option("METHOD", options.name, "Method name")->required();
+    addStateOptions(*runCmd, options, false);
+    runCmd->add_option("--script", options.script,
+                       "JSON file with the user's answers and the device's replies")
+        ->type_name("FILE");
+    runCmd->add_option("--transcript", options.transcript,
+                       "Write every call of the builtins service to FILE, one JSON array a line")
+        ->type_name("FILE");
+    runCmd->footer(
+        "Dialog texts (English) are printed as the method shows them.\n"
+        "\n"
+        "Script format: {\"answers\": [...], \"replies\": [...]}\n"
+        "  answers, taken in order by the dialogs:\n"
+        "    {\"value\": 37}    an entry (GetLocalVariableValue, GetDeviceVariableValue)\n"
+        "    {\"choice\": 1}    a SelectFromList, counted from 0\n"
+        "    {\"ok\": true}     an Acknowledge or DelayWithMessage\n"
+        "    {\"cancel\": true} cancels any dialog\n"
+        "  When the answers are used up every further dialog is cancelled; a cancelled\n"
+        "  dialog requests an abort. Without --script every dialog is cancelled: dialogs\n"
+        "  are never asked on the terminal.\n"
+        "  replies, taken in order by the sends:\n"
+        "    {\"rc\": 0, \"status\": 0, \"values\": {\"manu_mode_cached\": 1}}\n"
+        "        response code and device status bytes, values the reply carries\n"
+        "    {\"silent\": true} the device does not answer (LastCommandResult -3)\n"
+        "  When the replies are used up every send is answered with response code 0,\n"
+        "  status 0 and no values.\n"
+        "\n"
+        "Assignments stay pending until the method saves them. All masks start at 0:\n"
+        "no failed send requests an abort until the method masks its condition on.\n"
+        "\n"
+        "Exit status: 0 the method ran to its end, 3 it ended through its abort\n"
+        "methods, 2 bad input (unknown method, unreadable or malformed script).");
+
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);
@@ -89,6 +123,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (menu->parsed()) return menuCommand(options, out);
         if (exportCmd->parsed()) return exportCommand(options, out);
         if (calls->parsed()) return callsCommand(options, out);
+        if (runCmd->parsed()) return runCommand(options, out);
         return overviewCommand(out);
     } catch (const wb::UsageError& e) {
         err << "ddhost: " << e.what() << "\n";

@@ -20,6 +20,8 @@ struct Options {
     std::string kind;
     std::string name;
     std::string operation;
+    std::string script;
+    std::string transcript;
 };
 
 using State = std::vector<std::pair<std::string, host::Variant>>;
@@ -34,5 +36,6 @@ int showCommand(const Options& options, std::ostream& out);
 int exportCommand(const Options& options, std::ostream& out);
 int callsCommand(const Options& options, std::ostream& out);
 int menuCommand(const Options& options, std::ostream& out);
+int runCommand(const Options& options, std::ostream& out);
 
 } // namespace ddhost

@@ -1,0 +1,333 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "common/access_codes.h"
+#include "common/item_kind.h"
+#include "items/methods/methods.h"
+#include "support.h"
+#include "tools/ddhost/cli.h"
+#include "workbench/builtins/scripted_builtins.h"
+#include "workbench/menu_objects.h"
+#include "workbench/variable_objects.h"
+
+namespace {
+
+using testing_support::DeclaredBench;
+using testing_support::Json;
+using Lines = std::vector<std::string>;
+
+// A declared store whose method runs are answered by a scripted service.
+struct ScriptedRun {
+    DeclaredBench t;
+    std::shared_ptr<wb::ScriptedBuiltins> service;
+
+    explicit ScriptedRun(const std::string& script = "{}") {
+        service = std::make_shared<wb::ScriptedBuiltins>(t.bench, wb::parseScript(script));
+        t.bench.setBuiltins(service);
+    }
+    void set(const std::string& variable, host::Variant value) { t.bench.setValue(variable, std::move(value)); }
+    host::Variant value(const std::string& variable) {
+        return t.bench.find<wb::VariableObject>(variable, dd::kVariable)->currentValue;
+    }
+    void execute(const std::string& method, bool inAbort = false) {
+        auto obj = t.bench.find<wb::MethodObject>(method, dd::kMethod);
+        t.bench.recorder().clear();
+        t.bench.server().ExecuteMethodBody(t.bench.kernel(), t.bench.model(), method, obj, inAbort);
+    }
+    Lines transcript() const {
+        Lines lines;
+        for (const auto& line : service->transcript()) lines.push_back(line.dump());
+        return lines;
+    }
+    // The recorded host calls whose operation starts with one of the prefixes.
+    Lines calls(std::initializer_list<std::string_view> prefixes) {
+        Lines kept;
+        for (const auto& line : t.calls())
+            for (auto prefix : prefixes)
+                if (line.rfind("[\"" + std::string(prefix), 0) == 0) kept.push_back(line);
+        return kept;
+    }
+};
+
+Lines filtered(const Lines& lines, std::string_view operation) {
+    Lines kept;
+    for (const auto& line : lines)
+        if (line.rfind("[\"Builtins." + std::string(operation) + "\"", 0) == 0) kept.push_back(line);
+    return kept;
+}
+
+// --- The abort protocol ---------------------------------------------------
+
+TEST(AbortProtocol, AnAbortWithAnEmptyListEndsTheMethodAtOnce) {
+    ScriptedRun run; // no answers: the entry is cancelled
+    run.execute("meth_access_device");
+    const Lines transcript = run.transcript();
+    ASSERT_GE(transcript.size(), 3u);
+    EXPECT_EQ(Lines(transcript.end() - 3, transcript.end()),
+              (Lines{R"(["Builtins.AbortRequested",true])", R"(["Builtins.AbortMethods",[]])",
+                     R"(["Builtins.AbortMethods",[]])"}));
+    EXPECT_TRUE(filtered(transcript, "Acknowledge").empty());
+    EXPECT_TRUE(run.calls({"Kernel.FindMethod", "ItemList.Find"}).empty());
+}
+
+TEST(AbortProtocol, AnAbortMethodRunsToItsEndAndNeverRunsTheList) {
+    ScriptedRun run;
+    run.service->AddAbortMethod("meth_protect_device");
+    run.execute("meth_access_device", true);
+    const Lines transcript = run.transcript();
+    // Both dialogs are cancelled; the wrong-code message still comes after the entry.
+    EXPECT_EQ(filtered(transcript, "Acknowledge"),
+              Lines{R"(["Builtins.Acknowledge","Wrong access code!|de|Falscher Zugangscode!",[],1])"});
+    EXPECT_EQ(filtered(transcript, "AbortRequested").size(), 2u);
+    EXPECT_TRUE(filtered(transcript, "AbortMethods").empty());
+    EXPECT_TRUE(filtered(transcript, "SendTransactionWithStatus").empty());
+}
+
+TEST(AbortProtocol, AbortMethodsRunInOrderWithInAbortThenAreLookedUpAgain) {
+    ScriptedRun run(R"({"answers": [{"cancel": true}]})");
+    run.service->AddAbortMethod("meth_protect_device");
+    run.service->AddAbortMethod("meth_manu_mode_SAT");
+    run.execute("meth_access_device");
+    EXPECT_EQ(run.calls({"Builtins.AbortMethods", "ItemRefList", "ComponentModel.Items", "ItemList.Find",
+                         "ItemAttrs.AsMethod", "ItemRef.Name", "ComponentModel.Builtins",
+                         "Builtins.Send", "Kernel.FindMethod"}),
+              (Lines{
+                  R"(["ComponentModel.Builtins","<MethodAttrs>","meth_access_device"])",
+                  R"(["Builtins.AbortMethods"])",
+                  R"(["ItemRefList.Count"])",
+                  R"(["ItemRefList.Item",1])",
+                  R"(["ComponentModel.Items"])",
+                  R"(["ItemList.Find",["meth_protect_device",4]])",
+                  R"(["ItemAttrs.AsMethod"])",
+                  R"(["ItemRef.Name"])",
+                  R"(["ComponentModel.Builtins","<MethodAttrs>","meth_protect_device"])",
+                  R"(["Builtins.SendTransactionWithStatus",145,1,"<CharArray>"])",
+                  R"(["ItemRefList.Item",2])",
+                  R"(["ComponentModel.Items"])",
+                  R"(["ItemList.Find",["meth_manu_mode_SAT",4]])",
+                  R"(["ItemAttrs.AsMethod"])",
+                  R"(["ItemRef.Name"])",
+                  R"(["ComponentModel.Builtins","<MethodAttrs>","meth_manu_mode_SAT"])",
+                  R"(["Builtins.SendTransaction",145,4866])",
+                  R"(["Builtins.AbortMethods"])",
+                  R"(["ItemRefList.Count"])",
+                  R"(["ItemRefList.Item",1])",
+                  R"(["Kernel.FindMethod",["meth_protect_device",4]])",
+                  R"(["ItemRefList.Item",2])",
+                  R"(["Kernel.FindMethod",["meth_manu_mode_SAT",4]])",
+              }));
+    // The abort methods saw the request and went on to their ends.
+    EXPECT_EQ(filtered(run.transcript(), "AbortRequested"),
+              Lines(3, R"(["Builtins.AbortRequested",true])"));
+}
+
+TEST(AbortProtocol, AnUnknownNameRunsNothing) {
+    ScriptedRun run;
+    run.execute("no_such_method");
+    EXPECT_TRUE(run.t.calls().empty());
+}
+
+// --- Mode, unit and send-action methods -------------------------------------
+
+TEST(ModeMethods, EachSendsItsModeTransactionAndChecks) {
+    const std::pair<const char*, int> cases[] = {
+        {"meth_manu_mode_mgl", 4865}, {"meth_manu_mode_SAT", 4866}, {"meth_manu_mode_pressure", 4867}};
+    for (const auto& [method, transaction] : cases) {
+        ScriptedRun run;
+        run.set("manu_mode", std::int32_t{1});
+        run.execute(method);
+        EXPECT_EQ(run.transcript(),
+                  (Lines{R"(["Builtins.SendTransaction",145,)" + std::to_string(transaction) + ",0]",
+                         R"(["Builtins.AbortRequested",false])"}))
+            << method;
+        EXPECT_EQ(run.value("manu_mode"), host::Variant(std::int32_t{1})) << method;
+    }
+}
+
+TEST(UpdateMeasValueUnits, ReadsTheModeAnewForEachTest) {
+    ScriptedRun run;
+    run.set("manu_mode", std::int32_t{1});
+    run.set("manu_meas_value_unit", std::int32_t{2});
+    run.execute("update_meas_value_units");
+    EXPECT_EQ(run.transcript(), (Lines{
+                                    R"(["Builtins.IntegerValue","manu_mode",1])",
+                                    R"(["Builtins.IntegerValue","manu_mode",1])",
+                                    R"(["Builtins.PutInteger","meas_value_units",242,0])",
+                                    R"(["Builtins.IntegerValue","manu_mode",1])",
+                                    R"(["Builtins.SendTransaction",144,262,0])",
+                                    R"(["Builtins.AbortRequested",false])",
+                                    R"(["Builtins.SaveValues"])",
+                                }));
+    EXPECT_EQ(run.value("meas_value_units"), host::Variant(std::int32_t{242}));
+}
+
+TEST(UpdateMeasValueUnits, UnitFollowsModeAndConcentrationUnit) {
+    struct Case {
+        int mode, unit;
+        std::optional<int> written;
+    };
+    const Case cases[] = {{0, 0, 240}, {0, 1, 206}, {0, 2, 213}, {0, 3, std::nullopt},
+                          {1, 0, 242}, {2, 1, 241}, {3, 0, std::nullopt}, {-1, 0, std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " unit " + std::to_string(c.unit));
+        ScriptedRun run;
+        run.set("manu_mode", std::int32_t{c.mode});
+        run.set("manu_meas_value_unit", std::int32_t{c.unit});
+        run.set("meas_value_units", std::int32_t{7});
+        run.execute("update_meas_value_units");
+        const Lines transcript = run.transcript();
+        EXPECT_EQ(filtered(transcript, "PutInteger"),
+                  c.written ? Lines{R"(["Builtins.PutInteger","meas_value_units",)" +
+                                    std::to_string(*c.written) + ",0]"}
+                            : Lines{});
+        ASSERT_GE(transcript.size(), 3u);
+        EXPECT_EQ(Lines(transcript.end() - 3, transcript.end()),
+                  (Lines{R"(["Builtins.SendTransaction",144,262,0])", R"(["Builtins.AbortRequested",false])",
+                         R"(["Builtins.SaveValues"])"}));
+        EXPECT_EQ(run.value("meas_value_units"), host::Variant(std::int32_t{c.written.value_or(7)}));
+    }
+}
+
+TEST(UpdateMeasValueUnits, AnAbortedReadBackSavesNothing) {
+    // A device that does not answer, with the no-device condition masked on.
+    ScriptedRun run(R"({"replies": [{"silent": true}]})");
+    run.service->SetNoDeviceMask(1);
+    run.set("manu_mode", std::int32_t{2});
+    run.set("meas_value_units", std::int32_t{7});
+    run.execute("update_meas_value_units");
+    const Lines transcript = run.transcript();
+    EXPECT_EQ(filtered(transcript, "SendTransaction"), Lines{R"(["Builtins.SendTransaction",144,262,-3])"});
+    EXPECT_EQ(filtered(transcript, "AbortMethods").size(), 2u);
+    EXPECT_TRUE(filtered(transcript, "SaveValues").empty());
+    EXPECT_EQ(run.value("meas_value_units"), host::Variant(std::int32_t{7}));
+}
+
+TEST(CopyUnitMinSec, MirrorsSecondsAndMinutesAndAlwaysSaves) {
+    const std::pair<int, std::optional<int>> cases[] = {{0, 51}, {1, 50}, {2, std::nullopt}, {-1, std::nullopt}};
+    for (const auto& [delayUnit, code] : cases) {
+        SCOPED_TRACE("manu_alarm_delay_unit " + std::to_string(delayUnit));
+        ScriptedRun run;
+        run.set("manu_alarm_delay_unit", std::int32_t{delayUnit});
+        run.set("unit_min_sec", std::int32_t{9});
+        run.execute("copy_unit_min_sec");
+        Lines expected{R"(["Builtins.IntegerValue","manu_alarm_delay_unit",)" + std::to_string(delayUnit) + "]"};
+        if (code) expected.push_back(R"(["Builtins.AssignCode","unit_min_sec",)" + std::to_string(*code) + ",0]");
+        expected.push_back(R"(["Builtins.SaveValues"])");
+        EXPECT_EQ(run.transcript(), expected);
+        EXPECT_EQ(run.value("unit_min_sec"), host::Variant(std::int32_t{code.value_or(9)}));
+    }
+}
+
+TEST(SendActions, OnlyOpenTheServiceSendingAndShowingNothing) {
+    std::size_t count = 0;
+    for (const dd::MethodDef* def : dd::methodTable().entries()) {
+        const std::string name(def->name);
+        if (name.rfind("send_manu_", 0) != 0) continue;
+        ++count;
+        ScriptedRun run;
+        run.execute(name);
+        EXPECT_TRUE(run.transcript().empty()) << name;
+        EXPECT_EQ(run.t.calls(), (Lines{R"(["ComponentModel.Builtins","<MethodAttrs>",")" + name + "\"]",
+                                        R"(["Builtins.QueryBuiltinsExtension"])"}))
+            << name;
+    }
+    EXPECT_EQ(count, 23u);
+}
+
+// --- The scripted service ---------------------------------------------------
+
+TEST(ScriptedService, AssignmentsWaitForSaveValues) {
+    ScriptedRun run;
+    run.set("unit_min_sec", std::int32_t{9});
+    EXPECT_EQ(run.service->AssignCode("unit_min_sec", 50), 0);
+    EXPECT_EQ(run.service->IntegerValue("unit_min_sec"), 9);
+    run.service->SaveValues();
+    EXPECT_EQ(run.service->IntegerValue("unit_min_sec"), 50);
+    EXPECT_THROW(run.service->IntegerValue("no_such_variable"), host::Error);
+}
+
+TEST(ScriptedService, MalformedScriptsAreRejectedWithTheirPlace) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"[1]", "top level"},
+        {R"({"answers": [{"ok": true, "cancel": true}]})", "answers[0]"},
+        {R"({"answers": [{}, {"yes": 1}]})", "answers[0]"},
+        {R"({"replies": [{"rc": 0}, {"rc": 300}]})", "replies[1]"},
+        {R"({"replies": [{"silent": true, "rc": 0}]})", "replies[0]"},
+        {R"({"reply": []})", "top level"},
+        {"{", "not JSON"},
+    };
+    for (const auto& [script, place] : cases) {
+        try {
+            wb::parseScript(script);
+            ADD_FAILURE() << script;
+        } catch (const wb::UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(place), std::string::npos) << e.what();
+        }
+    }
+}
+
+// --- ddhost run -------------------------------------------------------------
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+Result ddhost(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = ddhost::run(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string tempFile(const std::string& name, const std::string& content) {
+    const auto path = std::filesystem::temp_directory_path() / ("method_runs_test_" + name);
+    std::ofstream(path) << content;
+    return path.string();
+}
+
+TEST(DdhostRun, ExitStatusTellsHowTheMethodEnded) {
+    const std::string wrongCode = std::to_string(dd::accessCodes().unlock == 1 ? 2 : 1);
+    const auto script = tempFile("wrong.json", R"({"answers": [{"value": )" + wrongCode + R"(}, {"ok": true}]})");
+    const auto transcript = std::filesystem::temp_directory_path() / "method_runs_test_transcript.jsonl";
+
+    auto ran = ddhost({"run", "meth_access_device", "--script", script, "--transcript", transcript.string()});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out, "Please enter device access code!\nWrong access code!\n");
+    std::ifstream in(transcript);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, R"(["Builtins.SetResponseCodeMask",0])");
+
+    // Without a script the entry is cancelled and the method ends through its abort methods.
+    auto aborted = ddhost({"run", "meth_access_device"});
+    EXPECT_EQ(aborted.status, 3) << aborted.err;
+    EXPECT_EQ(aborted.out, "Please enter device access code!\n");
+
+    auto plain = ddhost({"run", "update_meas_value_units", "--set", "manu_mode=1"});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out, "");
+}
+
+TEST(DdhostRun, BadInputIsOneClearLine) {
+    const auto malformed = tempFile("malformed.json", R"({"answers": [{"ok": false}]})");
+    const auto misfit = tempFile("misfit.json", R"({"answers": [{"choice": 0}]})");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"run", "no_such_method"}, "ddhost: unknown method 'no_such_method'\n"},
+        {{"run", "menu_Reset"}, "ddhost: unknown method 'menu_Reset'\n"},
+        {{"run", "copy_unit_min_sec", "--script", "/nonexistent/script.json"},
+         "ddhost: cannot read script '/nonexistent/script.json'\n"},
+        {{"run", "copy_unit_min_sec", "--script", malformed}, "ddhost: script: answers[0]: \"ok\" must be true\n"},
+        {{"run", "meth_access_device", "--script", misfit},
+         "ddhost: script: answers[0] does not answer GetLocalVariableValue (an integer value)\n"},
+    };
+    for (const auto& [args, message] : cases) {
+        auto result = ddhost(args);
+        EXPECT_EQ(result.status, 2) << args[1];
+        EXPECT_EQ(result.err, message);
+    }
+}
+
+} // namespace

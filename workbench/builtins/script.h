@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/variant.h"
+
+namespace wb {
+
+// One scripted answer to a dialog.
+struct ScriptAnswer {
+    enum class Kind { Value, Ok, Choice, Cancel };
+    Kind kind = Kind::Cancel;
+    host::Variant value; // an entry's value
+    std::int32_t choice = 0;
+};
+
+// One scripted reply of the device to a send.
+struct ScriptReply {
+    bool silent = false;
+    std::int32_t responseCode = 0;
+    std::int32_t deviceStatus = 0;
+    std::vector<std::pair<std::string, host::Variant>> values;
+};
+
+// What the user and the device answer during a method run, in order.
+struct Script {
+    std::vector<ScriptAnswer> answers;
+    std::vector<ScriptReply> replies;
+};
+
+// Parses a script, {"answers": [...], "replies": [...]}; throws UsageError
+// with the place of the fault for malformed input.
+Script parseScript(const std::string& json);
+
+// Reads and parses a script file; throws UsageError when it cannot be read.
+Script readScript(const std::string& path);
+
+} // namespace wb
