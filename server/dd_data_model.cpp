@@ -6,6 +6,7 @@
 #include "items/menus/arrays.h"
 #include "items/menus/collections.h"
 #include "items/menus/menus.h"
+#include "items/methods/method_run.h"
 #include "items/methods/methods.h"
 #include "items/relations/relations.h"
 #include "items/variables/variables.h"
@@ -182,9 +183,7 @@ host::Ptr<host::Attrs> DDDataModel::ComputeWriteAsOneSpecifier(host::Kernel&,
 void DDDataModel::ExecuteMethodBody(host::Kernel& Kernel, host::ComponentModel& ComponentModel,
                                     const std::string& Name, host::Ptr<host::MethodAttrs> Obj,
                                     bool InAbort) {
-    const Context ctx{Kernel, ComponentModel, classes_};
-    if (const MethodDef* def = methodTable().find(Name))
-        runMethodBody(*def, ctx, Name, std::move(Obj), InAbort);
+    executeMethod({Kernel, ComponentModel, classes_}, Name, std::move(Obj), InAbort);
 }
 
 host::Ptr<host::KeyedCollection> DDDataModel::GetCompilerAttrs() {
