@@ -1,5 +1,7 @@
 // Access, mode, reset and loop test methods.
 #include "common/access_codes.h"
+#include "items/methods/access_reset_bodies.h"
+#include "items/methods/loop_test.h"
 #include "items/methods/method_run.h"
 #include "items/methods/methods.h"
 
@@ -97,10 +99,10 @@ void copyUnitMinSec(const MethodInputs& in) {
 }
 
 constexpr MethodDef kDeviceMethods[] = {
-    {.name = "__DDC__pre_download"},
-    {.name = "__DDC__post_download"},
-    {.name = "manu_alarm_enable_code_pre_edit"},
-    {.name = "manu_alarm_enable_code_post_edit"},
+    {.name = "__DDC__pre_download", .body = preDownload},
+    {.name = "__DDC__post_download", .body = postDownload},
+    {.name = "manu_alarm_enable_code_pre_edit", .body = accessCodePreEdit},
+    {.name = "manu_alarm_enable_code_post_edit", .body = accessCodePostEdit},
     {.name = "loop_test",
      .label = "Loop test|fr|Test boucle|de|Meßkreistest|kt|ru-putesuto",
      .help = "Loop test- Allows the User to manually manipulate the Analog Output to a selected "
@@ -110,7 +112,8 @@ constexpr MethodDef kDeviceMethods[] = {
              "|de|Meßkreistest- Erlaubt dem Anwender, den Analogausgang manuell auf einen "
              "gewählten konstanten Ausgangswert zu setzen."
              "|kt|ru-putesuto- yu-za-ga anarogu syuturyoku wo senntakusita ittei no "
-             "syuturyokuti ni syudou de settei dekimasu."},
+             "syuturyokuti ni syudou de settei dekimasu.",
+     .body = loopTest},
     {.name = "leave_fixed_current_mode",
      .label = "Leaving fixed crnt mode|fr|Stie mde courant cst|de|Ende Fest-Stromausgang"
               "|kt|kotei dennryuumo-dowo owarimasu",
@@ -120,13 +123,15 @@ constexpr MethodDef kDeviceMethods[] = {
              "|fr|Sortie du mode courant constant- Sort la sortie analogique du mode à valeur "
              "constante et la ramène au mode où la sortie suit l'entrée."
              "|de|Ende Fest-Stromausgang- Beendet den Betrieb des Analogausgangs mit konstantem "
-             "Wert und schaltet ihn zurück in den Betrieb, in dem er dem Eingang folgt."},
+             "Wert und schaltet ihn zurück in den Betrieb, in dem er dem Eingang folgt.",
+     .body = leaveFixedCurrentMode},
     {.name = "return_to_normal",
      .label = "Aborting return to normal|fr|Abandon retour norm|de|Abbruch Rückk. zu normal"
-              "|kt|no-marumo-doni modosimasu"},
+              "|kt|no-marumo-doni modosimasu",
+     .body = returnToNormal},
     {.name = "update_meas_value_units", .body = updateMeasValueUnits},
     {.name = "copy_unit_min_sec", .body = copyUnitMinSec},
-    {.name = "pause_after_reset_device"},
+    {.name = "pause_after_reset_device", .body = pauseAfterResetDevice},
     {.name = "meth_access_device", .label = "Write protect code|de|Verriegelungscode",
      .body = accessDevice},
     {.name = "meth_protect_device", .label = "Write protect device|de|Geraet verriegeln",
@@ -134,12 +139,12 @@ constexpr MethodDef kDeviceMethods[] = {
     {.name = "meth_manu_mode_mgl", .label = "mg/l", .body = switchOperatingMode<0>},
     {.name = "meth_manu_mode_SAT", .label = "%SAT", .body = switchOperatingMode<1>},
     {.name = "meth_manu_mode_pressure", .label = "hPa", .body = switchOperatingMode<2>},
-    {.name = "meth_sensor_reset", .label = "Sensor reset"},
-    {.name = "meth_general_reset", .label = "General reset"},
-    {.name = "meth_show_reset_message"},
+    {.name = "meth_sensor_reset", .label = "Sensor reset", .body = sensorReset},
+    {.name = "meth_general_reset", .label = "General reset", .body = generalReset},
+    {.name = "meth_show_reset_message", .body = showResetMessage},
     {.name = "meth_abort_reset", .label = "Access", .body = abortReset},
-    {.name = "reset_changed_flag", .label = "Reset changed flag"},
-    {.name = "master_reset_method", .label = "Master reset"},
+    {.name = "reset_changed_flag", .label = "Reset changed flag", .body = resetChangedFlag},
+    {.name = "master_reset_method", .label = "Master reset", .body = masterReset},
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 // Methods the host offers for its own entries.
+#include "items/methods/access_reset_bodies.h"
 #include "items/methods/methods.h"
 
 namespace dd {
@@ -13,7 +14,8 @@ constexpr MethodDef kHostMethods[] = {
              "manually."
              "|de|Zurücksetzen des Konfigurationsmerkers (Configuration Changed Flag). Es muss vom "
              "Anwender manuell zurückgesetzt werden.",
-     .classBit = 9},
+     .classBit = 9,
+     .body = clearConfigChangedFlag},
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "items/methods/method_run.h"
 
+#include <algorithm>
+
 #include "common/references.h"
 #include "items/methods/methods.h"
 
@@ -53,6 +55,19 @@ void MethodRun::setLocals(std::initializer_list<std::string_view> names) {
         for (auto wanted : names)
             if (name == wanted) collection->Add(name, ref);
     builtins_->SetLocals(collection);
+}
+
+void MethodRun::arrangeLocals(std::initializer_list<std::string_view> order) {
+    auto rank = [&](const std::string& name) {
+        std::size_t i = 0;
+        for (auto wanted : order) {
+            if (name == wanted) return i;
+            ++i;
+        }
+        return i;
+    };
+    std::stable_sort(locals_.begin(), locals_.end(),
+                     [&](const auto& a, const auto& b) { return rank(a.first) < rank(b.first); });
 }
 
 std::string MethodRun::display(std::string_view arrayName, std::string_view text) {

@@ -58,6 +58,9 @@ public:
     // them, or the ones named, in declaration order.
     void setLocals();
     void setLocals(std::initializer_list<std::string_view> names);
+    // Puts the locals in the order given, for bodies whose array locals are
+    // handed over among the integers; locals not named keep their order after them.
+    void arrangeLocals(std::initializer_list<std::string_view> order);
 
     // Stores the text in the user's language into an array local and gives
     // what the local holds, as dialogs show display strings.

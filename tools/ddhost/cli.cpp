@@ -1,7 +1,10 @@
 #include "tools/ddhost/cli.h"
 
 #include <algorithm>
+#include <iostream>
 #include <stdexcept>
+
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 
@@ -22,6 +25,44 @@ void addStateOptions(CLI::App& command, Options& options, bool withWithout) {
                            "Act as if an array element or collection member were missing "
                            "(dynamic_variables:1, meas_var:SENSOR_UNITS) or had another kind "
                            "(meas_var:DIGITAL_UNITS=9)");
+}
+
+// The help shared by run and edit: how the service answers.
+constexpr const char* kServiceHelp =
+    "Script format: {\"answers\": [...], \"replies\": [...]}\n"
+    "  answers, taken in order by the dialogs:\n"
+    "    {\"value\": 37}    an entry (GetLocalVariableValue, GetDeviceVariableValue)\n"
+    "    {\"choice\": 1}    a SelectFromList, counted from 0\n"
+    "    {\"ok\": true}     an Acknowledge or DelayWithMessage\n"
+    "    {\"cancel\": true} cancels any dialog\n"
+    "  When the answers are used up every further dialog is cancelled; a cancelled\n"
+    "  dialog requests an abort.\n"
+    "  replies, taken in order by the sends:\n"
+    "    {\"rc\": 0, \"status\": 0, \"values\": {\"manu_mode_cached\": 1}}\n"
+    "        response code and device status bytes, values the reply carries\n"
+    "    {\"silent\": true} the device does not answer (LastCommandResult -3)\n"
+    "  When the replies are used up every send is answered with response code 0,\n"
+    "  status 0 and no values.\n"
+    "\n"
+    "Without --script, at a terminal, the dialogs are asked there in the --lang\n"
+    "language: type a value, or the number of a list choice; an empty line or\n"
+    "end of input (Ctrl-D) cancels; Enter confirms a message. A delay shows its\n"
+    "message and waits. No device is connected: every send finds none\n"
+    "(LastCommandResult -3). When standard input is not a terminal every dialog\n"
+    "is cancelled, so a run never waits for input.\n"
+    "\n"
+    "Assignments stay pending until the method saves them. All masks start at 0:\n"
+    "no failed send requests an abort until the method masks its condition on.\n";
+
+void addServiceOptions(CLI::App& command, Options& options) {
+    command.add_option("--script", options.script,
+                       "JSON file with the user's answers and the device's replies")
+        ->type_name("FILE");
+    command.add_option("--transcript", options.transcript,
+                       "Write every call of the builtins service to FILE, one JSON array a line")
+        ->type_name("FILE");
+    command.add_option("--lang", options.language, "Language of dialogs: en, fr, de, kt, it")
+        ->capture_default_str();
 }
 
 } // namespace
@@ -67,39 +108,33 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     calls->add_option("NAME", options.name, "Item name (not for the Init operations)");
     addStateOptions(*calls, options, true);
 
-    auto* runCmd = app.add_subcommand("run", "Run a method as a host would, with scripted answers");
+    auto* runCmd = app.add_subcommand("run", "Run a method as a host would: scripted, at the terminal or with every dialog cancelled");
     runCmd->add_option("METHOD", options.name, "Method name")->required();
     addStateOptions(*runCmd, options, false);
-    runCmd->add_option("--script", options.script,
-                       "JSON file with the user's answers and the device's replies")
-        ->type_name("FILE");
-    runCmd->add_option("--transcript", options.transcript,
-                       "Write every call of the builtins service to FILE, one JSON array a line")
-        ->type_name("FILE");
-    runCmd->footer(
-        "Dialog texts (English) are printed as the method shows them.\n"
-        "\n"
-        "Script format: {\"answers\": [...], \"replies\": [...]}\n"
-        "  answers, taken in order by the dialogs:\n"
-        "    {\"value\": 37}    an entry (GetLocalVariableValue, GetDeviceVariableValue)\n"
-        "    {\"choice\": 1}    a SelectFromList, counted from 0\n"
-        "    {\"ok\": true}     an Acknowledge or DelayWithMessage\n"
-        "    {\"cancel\": true} cancels any dialog\n"
-        "  When the answers are used up every further dialog is cancelled; a cancelled\n"
-        "  dialog requests an abort. Without --script every dialog is cancelled: dialogs\n"
-        "  are never asked on the terminal.\n"
-        "  replies, taken in order by the sends:\n"
-        "    {\"rc\": 0, \"status\": 0, \"values\": {\"manu_mode_cached\": 1}}\n"
-        "        response code and device status bytes, values the reply carries\n"
-        "    {\"silent\": true} the device does not answer (LastCommandResult -3)\n"
-        "  When the replies are used up every send is answered with response code 0,\n"
-        "  status 0 and no values.\n"
-        "\n"
-        "Assignments stay pending until the method saves them. All masks start at 0:\n"
-        "no failed send requests an abort until the method masks its condition on.\n"
-        "\n"
-        "Exit status: 0 the method ran to its end, 3 it ended through its abort\n"
-        "methods, 2 bad input (unknown method, unreadable or malformed script).");
+    addServiceOptions(*runCmd, options);
+    runCmd->footer(std::string("Dialog texts are printed as the method shows them.\n\n") + kServiceHelp +
+                   "\n"
+                   "Exit status: 0 the method ran to its end, 3 it ended through its abort\n"
+                   "methods, 2 bad input (unknown method, unreadable or malformed script).");
+
+    auto* edit = app.add_subcommand("edit", "Edit a variable as a host does around a user's entry");
+    edit->add_option("VAR=VALUE", options.assignment, "The variable and the value the user enters")
+        ->required();
+    addStateOptions(*edit, options, false);
+    addServiceOptions(*edit, options);
+    edit->footer(std::string(
+                     "Evaluates the variable under the current values (--set) and refuses the\n"
+                     "edit when it is read-only or does not apply (one line on standard error,\n"
+                     "exit 2). Otherwise runs the methods of its pre-edit actions, gives it the\n"
+                     "value in the host's store, runs its post-edit actions and lists the\n"
+                     "variables left stale: the refreshed items of every refresh relation whose\n"
+                     "triggers include the variable, in order, each once. Nothing is written to a\n"
+                     "device. When a pre-edit action aborts the variable keeps its value.\n"
+                     "VALUE reads as in --set.\n\n") +
+                 kServiceHelp +
+                 "\n"
+                 "Exit status: 0 done, 3 an action ended through its abort methods, 2 bad\n"
+                 "input or an edit refused.");
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -123,7 +158,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (menu->parsed()) return menuCommand(options, out);
         if (exportCmd->parsed()) return exportCommand(options, out);
         if (calls->parsed()) return callsCommand(options, out);
+        // Dialogs are asked only of a person at the terminal.
+        if (&out == &std::cout && isatty(STDIN_FILENO)) options.terminal = &std::cin;
         if (runCmd->parsed()) return runCommand(options, out);
+        if (edit->parsed()) return editCommand(options, out);
         return overviewCommand(out);
     } catch (const wb::UsageError& e) {
         err << "ddhost: " << e.what() << "\n";

@@ -3,45 +3,48 @@
 
 #include "common/item_kind.h"
 #include "tools/ddhost/commands.h"
-#include "workbench/builtins/scripted_builtins.h"
+#include "workbench/builtins/interactive_builtins.h"
 #include "workbench/menu_objects.h"
 
 namespace ddhost {
 
-namespace {
+std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const Options& options,
+                                                    std::ostream& out) {
+    if (options.script.empty() && options.terminal)
+        return std::make_shared<wb::InteractiveBuiltins>(bench, *options.terminal, out, options.language);
+    wb::Script script = options.script.empty() ? wb::Script{} : wb::readScript(options.script);
+    return std::make_shared<wb::ScriptedBuiltins>(bench, std::move(script), &out, options.language);
+}
 
-// Exit status of a method that ended through its abort methods.
-constexpr int kAborted = 3;
+MethodRunner::MethodRunner(wb::Workbench& bench, const Options& options, std::ostream& out)
+    : bench_(bench), service_(methodService(bench, options, out)), transcriptPath_(options.transcript) {
+    if (!transcriptPath_.empty() && !std::ofstream(transcriptPath_))
+        throw wb::UsageError("cannot write transcript '" + transcriptPath_ + "'");
+    bench_.setBuiltins(service_);
+}
 
-} // namespace
+// The transcript shows how far a failing run got.
+MethodRunner::~MethodRunner() {
+    if (transcriptPath_.empty()) return;
+    std::ofstream transcript(transcriptPath_);
+    for (const auto& line : service_->transcript()) transcript << line.dump() << "\n";
+}
+
+bool MethodRunner::run(const std::string& method) {
+    auto object = bench_.find<wb::MethodObject>(method, dd::kMethod);
+    if (!object) throw wb::UsageError("unknown method '" + method + "'");
+    service_->beginRun();
+    bench_.server().ExecuteMethodBody(bench_.kernel(), bench_.model(), method, object, false);
+    return !service_->abortWasRequested();
+}
 
 int runCommand(const Options& options, std::ostream& out) {
     wb::Workbench bench;
     prepare(bench, options);
-    auto method = bench.find<wb::MethodObject>(options.name, dd::kMethod);
-    if (!method) throw wb::UsageError("unknown method '" + options.name + "'");
-    wb::Script script = options.script.empty() ? wb::Script{} : wb::readScript(options.script);
-
-    std::ofstream transcript;
-    if (!options.transcript.empty()) {
-        transcript.open(options.transcript);
-        if (!transcript) throw wb::UsageError("cannot write transcript '" + options.transcript + "'");
-    }
-
-    auto service = std::make_shared<wb::ScriptedBuiltins>(bench, std::move(script), &out);
-    bench.setBuiltins(service);
-    // The transcript shows how far a failing run got.
-    auto writeTranscript = [&] {
-        for (const auto& line : service->transcript()) transcript << line.dump() << "\n";
-    };
-    try {
-        bench.server().ExecuteMethodBody(bench.kernel(), bench.model(), options.name, method, false);
-    } catch (...) {
-        if (transcript.is_open()) writeTranscript();
-        throw;
-    }
-    if (transcript.is_open()) writeTranscript();
-    return service->abortWasRequested() ? kAborted : 0;
+    if (!bench.find<wb::MethodObject>(options.name, dd::kMethod))
+        throw wb::UsageError("unknown method '" + options.name + "'");
+    MethodRunner runner(bench, options, out);
+    return runner.run(options.name) ? 0 : kAborted;
 }
 
 } // namespace ddhost

@@ -21,6 +21,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::int32_t kCancelled = 1;
 constexpr std::int32_t kNoAnswer = -3;
+constexpr std::int32_t kNoVariable = 1;
 
 class ExtensionObject final : public host::BuiltinsExtension {};
 
@@ -70,11 +71,12 @@ std::int32_t maskWith(std::int32_t mask, std::int32_t bits, std::int32_t on) {
 
 } // namespace
 
-ScriptedBuiltins::ScriptedBuiltins(Workbench& bench, Script script, std::ostream* display)
-    : HostObject(bench.recorder()), bench_(bench), script_(std::move(script)), display_(display),
-      extension_(std::make_shared<ExtensionObject>()) {
-    for (const auto& reply : script_.replies)
-        for (const auto& [name, value] : reply.values)
+ScriptedBuiltins::ScriptedBuiltins(Workbench& bench, Script script, std::ostream* display,
+                                   std::string language)
+    : HostObject(bench.recorder()), display_(display), language_(std::move(language)), bench_(bench),
+      script_(std::move(script)), extension_(std::make_shared<ExtensionObject>()) {
+    for (const auto& entry : script_.replies)
+        for (const auto& [name, value] : entry.values)
             if (!bench_.find<VariableObject>(name, dd::kVariable))
                 throw UsageError("script: a reply names the unknown variable '" + name + "'");
 }
@@ -91,16 +93,37 @@ const ScriptAnswer* ScriptedBuiltins::nextAnswer() {
     return &script_.answers[answersUsed_++];
 }
 
+void ScriptedBuiltins::beginRun() {
+    pending_.clear();
+    abortList_.clear();
+    masks_[0] = masks_[1] = Masks{};
+    lastResult_ = 0;
+    abortRequested_ = false;
+}
+
+std::optional<ScriptAnswer> ScriptedBuiltins::answer(Dialog dialog, const std::vector<std::string>& choices,
+                                                     std::int32_t) {
+    if (dialog == Dialog::List && display_)
+        for (std::size_t i = 0; i < choices.size(); ++i) *display_ << "  " << i << ": " << choices[i] << "\n";
+    const auto* next = nextAnswer();
+    if (!next) return std::nullopt;
+    return *next;
+}
+
+ScriptReply ScriptedBuiltins::reply() {
+    return repliesUsed_ < script_.replies.size() ? script_.replies[repliesUsed_++] : ScriptReply{};
+}
+
 void ScriptedBuiltins::misfit(const std::string& dialog) const {
     throw UsageError("script: answers[" + std::to_string(answersUsed_ - 1) + "] does not answer " +
                      dialog);
 }
 
-// The English segment, with %0, %1 ... showing the values of the variables
+// The segment in the language, with %0, %1 ... showing the values of the variables
 // whose ids the dialog passes.
 void ScriptedBuiltins::show(const std::string& text, const host::ItemIds& ids) {
     if (!display_) return;
-    const std::string english = selectLanguage(text, "en");
+    const std::string english = selectLanguage(text, language_);
     std::string shown;
     const auto& items = bench_.items().items();
     for (std::size_t i = 0; i < english.size(); ++i) {
@@ -130,9 +153,11 @@ host::Variant ScriptedBuiltins::storedValue(const std::string& variable, const c
     return object->currentValue;
 }
 
-std::int32_t ScriptedBuiltins::assign(const char* operation, const std::string& variable,
+std::int32_t ScriptedBuiltins::assign(const char* /*operation*/, const std::string& variable,
                                       host::Variant value) {
-    storedValue(variable, operation); // the name must be a variable
+    // A name that is no variable (a failed reference in the body) fails the
+    // assignment, as a host refuses it, and the method goes on.
+    if (!bench_.find<VariableObject>(variable, dd::kVariable)) return kNoVariable;
     auto it = std::find_if(pending_.begin(), pending_.end(),
                            [&](const auto& p) { return p.first == variable; });
     if (it != pending_.end()) it->second = std::move(value);
@@ -148,12 +173,12 @@ host::Ptr<host::BuiltinsExtension> ScriptedBuiltins::QueryBuiltinsExtension() {
 std::int32_t ScriptedBuiltins::Acknowledge(const std::string& text, const host::ItemIds& ids) {
     record("Acknowledge", text, ids);
     show(text, ids);
-    const auto* answer = nextAnswer();
+    const auto given = answer(Dialog::Acknowledge, {}, 0);
     std::int32_t result = 0;
-    if (!answer || answer->kind == ScriptAnswer::Kind::Cancel) {
+    if (!given || given->kind == ScriptAnswer::Kind::Cancel) {
         abortRequested_ = true;
         result = kCancelled;
-    } else if (answer->kind != ScriptAnswer::Kind::Ok) {
+    } else if (given->kind != ScriptAnswer::Kind::Ok) {
         misfit("Acknowledge");
     }
     log("Acknowledge", text, ids, result);
@@ -164,12 +189,12 @@ std::int32_t ScriptedBuiltins::DelayWithMessage(std::int32_t seconds, const std:
                                                 const host::ItemIds& ids) {
     record("DelayWithMessage", seconds, text, ids);
     show(text, ids);
-    const auto* answer = nextAnswer();
+    const auto given = answer(Dialog::Delay, {}, seconds);
     std::int32_t result = 0;
-    if (!answer || answer->kind == ScriptAnswer::Kind::Cancel) {
+    if (!given || given->kind == ScriptAnswer::Kind::Cancel) {
         abortRequested_ = true;
         result = kCancelled;
-    } else if (answer->kind != ScriptAnswer::Kind::Ok) {
+    } else if (given->kind != ScriptAnswer::Kind::Ok) {
         misfit("DelayWithMessage");
     }
     log("DelayWithMessage", seconds, text, ids, result);
@@ -180,16 +205,16 @@ std::int32_t ScriptedBuiltins::GetLocalVariableValue(const std::string& text, co
                                                      std::int32_t& local) {
     record("GetLocalVariableValue", text, ids, local);
     show(text, ids);
-    const auto* answer = nextAnswer();
+    const auto given = answer(Dialog::LocalEntry, {}, 0);
     std::int32_t result = 0;
-    if (!answer || answer->kind == ScriptAnswer::Kind::Cancel) {
+    if (!given || given->kind == ScriptAnswer::Kind::Cancel) {
         abortRequested_ = true;
         result = kCancelled;
-    } else if (answer->kind != ScriptAnswer::Kind::Value ||
-               answer->value.kind() != host::VariantKind::Int32) {
+    } else if (given->kind != ScriptAnswer::Kind::Value ||
+               given->value.kind() != host::VariantKind::Int32) {
         misfit("GetLocalVariableValue (an integer value)");
     } else {
-        local = *answer->value.get<std::int32_t>();
+        local = *given->value.get<std::int32_t>();
     }
     log("GetLocalVariableValue", text, ids, local, result);
     return result;
@@ -199,15 +224,15 @@ std::int32_t ScriptedBuiltins::GetDeviceVariableValue(const std::string& text, c
                                                       const std::string& variable) {
     record("GetDeviceVariableValue", text, ids, variable);
     show(text, ids);
-    const auto* answer = nextAnswer();
+    const auto given = answer(Dialog::DeviceEntry, {}, 0);
     std::int32_t result = 0;
-    if (!answer || answer->kind == ScriptAnswer::Kind::Cancel) {
+    if (!given || given->kind == ScriptAnswer::Kind::Cancel) {
         abortRequested_ = true;
         result = kCancelled;
-    } else if (answer->kind != ScriptAnswer::Kind::Value) {
+    } else if (given->kind != ScriptAnswer::Kind::Value) {
         misfit("GetDeviceVariableValue");
     } else {
-        assign("GetDeviceVariableValue", variable, answer->value);
+        result = assign("GetDeviceVariableValue", variable, given->value);
     }
     log("GetDeviceVariableValue", text, ids, variable, result);
     return result;
@@ -218,24 +243,22 @@ std::int32_t ScriptedBuiltins::SelectFromList(const std::string& text, const hos
     record("SelectFromList", text, ids, options);
     show(text, ids);
     std::vector<std::string> choices;
-    const std::string english = selectLanguage(options, "en");
+    const std::string english = selectLanguage(options, language_);
     for (std::size_t start = 0;;) {
         const auto end = english.find(';', start);
         choices.push_back(english.substr(start, end - start));
         if (end == std::string::npos) break;
         start = end + 1;
     }
-    if (display_)
-        for (std::size_t i = 0; i < choices.size(); ++i) *display_ << "  " << i << ": " << choices[i] << "\n";
-    const auto* answer = nextAnswer();
+    const auto given = answer(Dialog::List, choices, 0);
     std::int32_t result = -1;
-    if (!answer || answer->kind == ScriptAnswer::Kind::Cancel) {
+    if (!given || given->kind == ScriptAnswer::Kind::Cancel) {
         abortRequested_ = true;
-    } else if (answer->kind != ScriptAnswer::Kind::Choice ||
-               static_cast<std::size_t>(answer->choice) >= choices.size()) {
+    } else if (given->kind != ScriptAnswer::Kind::Choice ||
+               static_cast<std::size_t>(given->choice) >= choices.size()) {
         misfit("SelectFromList (a choice from 0 to " + std::to_string(choices.size() - 1) + ")");
     } else {
-        result = answer->choice;
+        result = given->choice;
     }
     log("SelectFromList", text, ids, options, result);
     return result;
@@ -243,7 +266,7 @@ std::int32_t ScriptedBuiltins::SelectFromList(const std::string& text, const hos
 
 std::string ScriptedBuiltins::DictionaryText(const std::string& text) {
     record("DictionaryText", text);
-    std::string result = selectLanguage(text, "en");
+    std::string result = selectLanguage(text, language_);
     log("DictionaryText", text, result);
     return result;
 }
@@ -335,18 +358,17 @@ void ScriptedBuiltins::SaveValues() {
 // Takes the next reply; values it carries go to the store, and a condition
 // masked on in the masks that govern now requests an abort.
 std::int32_t ScriptedBuiltins::send(host::Ptr<host::CharArray> status) {
-    const ScriptReply reply =
-        repliesUsed_ < script_.replies.size() ? script_.replies[repliesUsed_++] : ScriptReply{};
+    const ScriptReply got = reply();
     const Masks& m = masks();
-    if (reply.silent) {
+    if (got.silent) {
         fillStatus(status, 0, 0);
         if (m.noDevice) abortRequested_ = true;
         lastResult_ = kNoAnswer;
         return lastResult_;
     }
-    for (const auto& [name, value] : reply.values) bench_.setValue(name, value);
-    fillStatus(status, reply.responseCode, reply.deviceStatus);
-    if ((m.responseCode && reply.responseCode != 0) || (m.deviceStatus & reply.deviceStatus) != 0)
+    for (const auto& [name, value] : got.values) bench_.setValue(name, value);
+    fillStatus(status, got.responseCode, got.deviceStatus);
+    if ((m.responseCode && got.responseCode != 0) || (m.deviceStatus & got.deviceStatus) != 0)
         abortRequested_ = true;
     lastResult_ = 0;
     return lastResult_;

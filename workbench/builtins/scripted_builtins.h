@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,7 +24,8 @@ class Workbench;
 // assignments (and an entry through GetDeviceVariableValue) are held as
 // pending until SaveValues writes them to the store, so that a method that
 // ends without saving leaves the store as it was; a later read within the
-// run still sees the stored value. Values a reply carries go to the store at
+// run still sees the stored value. An assignment to a name that is no
+// variable fails with 1 and holds nothing. Values a reply carries go to the store at
 // once, as a device upload does.
 //
 // Masks: every mask starts at 0, so no failed send requests an abort. On 1,
@@ -36,10 +38,21 @@ class Workbench;
 // Dialogs take the script's answers in order; when they are used up every
 // dialog is cancelled. A cancelled dialog requests an abort, as does
 // ProcessAbort; the request lasts for the rest of the run.
-class ScriptedBuiltins final : public HostObject<host::Builtins> {
+//
+// Who answers is a matter of two hooks, answer() and reply(): a service that
+// asks a person and finds no device overrides them and keeps all the rest.
+class ScriptedBuiltins : public HostObject<host::Builtins> {
 public:
-    // Dialog texts (their English segment) go to display where one is given.
-    ScriptedBuiltins(Workbench& bench, Script script, std::ostream* display = nullptr);
+    // Dialog texts (their segment in the language, English by default) go to
+    // display where one is given.
+    ScriptedBuiltins(Workbench& bench, Script script, std::ostream* display = nullptr,
+                     std::string language = "en");
+
+    // Starts the next method run of the same host session: the abort request,
+    // the abort list, the masks, pending assignments and the last result start
+    // afresh; the answers and replies go on where the last run left them, and
+    // the transcript keeps growing.
+    void beginRun();
 
     // One JSON array per call: "Builtins.<Operation>", the arguments, then
     // the result where there is one. Arguments passed by reference (a status,
@@ -93,6 +106,19 @@ public:
     void ProcessAbort() override;
     void AbortRequested(bool& requested) override;
 
+protected:
+    enum class Dialog { Acknowledge, Delay, LocalEntry, DeviceEntry, List };
+
+    // The answer to a dialog whose text has just been shown; none cancels.
+    // choices: a list's options in the language; seconds: a delay's length.
+    virtual std::optional<ScriptAnswer> answer(Dialog dialog, const std::vector<std::string>& choices,
+                                               std::int32_t seconds);
+    // The device's reply to the next send.
+    virtual ScriptReply reply();
+
+    std::ostream* display_;
+    std::string language_;
+
 private:
     struct Masks {
         std::int32_t commErrors = 0;
@@ -114,7 +140,6 @@ private:
     Script script_;
     std::size_t answersUsed_ = 0;
     std::size_t repliesUsed_ = 0;
-    std::ostream* display_;
     std::vector<nlohmann::ordered_json> transcript_;
     std::vector<std::pair<std::string, host::Variant>> pending_;
     std::vector<std::string> abortList_;

@@ -1,0 +1,132 @@
+#include "workbench/builtins/interactive_builtins.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <thread>
+
+#include "workbench/language.h"
+
+namespace wb {
+
+namespace {
+
+constexpr const char* kConfirm =
+    "Press Enter to continue|fr|Appuyer sur Entrée pour continuer|de|Weiter mit Enter"
+    "|kt|.b.Enter.e. de tuzuku|it|Premere Invio per continuare";
+constexpr const char* kValue =
+    "Value (empty line cancels)|fr|Valeur (ligne vide : annuler)|de|Wert (Leerzeile: Abbruch)"
+    "|kt|atai (kuugyou de torikesi)|it|Valore (riga vuota: annulla)";
+constexpr const char* kChoice =
+    "Choice (empty line cancels)|fr|Choix (ligne vide : annuler)|de|Auswahl (Leerzeile: Abbruch)"
+    "|kt|sentaku (kuugyou de torikesi)|it|Scelta (riga vuota: annulla)";
+constexpr const char* kWholeNumber =
+    "Enter a whole number.|fr|Entrer un nombre entier.|de|Ganze Zahl eingeben."
+    "|kt|seisuu wo nyuuryoku site kudasai.|it|Inserire un numero intero.";
+constexpr const char* kNoSuchChoice =
+    "Enter one of the numbers shown.|fr|Entrer l'un des numéros affichés."
+    "|de|Eine der angezeigten Nummern eingeben.|kt|hyouji sareta bangou wo nyuuryoku site kudasai."
+    "|it|Inserire uno dei numeri indicati.";
+
+std::string trimmed(const std::string& line) {
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::optional<std::int32_t> wholeNumber(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const long long n = std::strtoll(text.c_str(), &end, 10);
+    if (end != text.c_str() + text.size() || errno == ERANGE ||
+        n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(n);
+}
+
+// What was typed as the host stores it: a whole number, another number or text.
+host::Variant typedValue(const std::string& text) {
+    if (auto n = wholeNumber(text)) return *n;
+    if (text.find_first_not_of("0123456789+-.eE") == std::string::npos) {
+        char* end = nullptr;
+        const double x = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() + text.size() && std::isfinite(x)) return x;
+    }
+    return text;
+}
+
+void sleepFor(std::int32_t seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::seconds(seconds));
+}
+
+ScriptAnswer answerOf(ScriptAnswer::Kind kind, host::Variant value = {}, std::int32_t choice = 0) {
+    ScriptAnswer a;
+    a.kind = kind;
+    a.value = std::move(value);
+    a.choice = choice;
+    return a;
+}
+
+} // namespace
+
+InteractiveBuiltins::InteractiveBuiltins(Workbench& bench, std::istream& in, std::ostream& out,
+                                         std::string language, Wait wait)
+    : ScriptedBuiltins(bench, Script{}, &out, std::move(language)), in_(in), out_(out),
+      wait_(wait ? std::move(wait) : Wait(sleepFor)) {}
+
+std::string InteractiveBuiltins::text(const char* multiLanguage) const {
+    return selectLanguage(multiLanguage, language_);
+}
+
+std::optional<std::string> InteractiveBuiltins::readLine(const std::string& prompt) {
+    out_ << prompt << ": " << std::flush;
+    std::string line;
+    if (!std::getline(in_, line)) {
+        out_ << "\n"; // the prompt's line ends even when the input does
+        return std::nullopt;
+    }
+    return trimmed(line);
+}
+
+std::optional<ScriptAnswer> InteractiveBuiltins::answer(Dialog dialog, const std::vector<std::string>& choices,
+                                                        std::int32_t seconds) {
+    switch (dialog) {
+    case Dialog::Delay:
+        wait_(seconds);
+        return answerOf(ScriptAnswer::Kind::Ok);
+    case Dialog::Acknowledge:
+        if (!readLine(text(kConfirm))) return std::nullopt;
+        return answerOf(ScriptAnswer::Kind::Ok);
+    case Dialog::List:
+        for (std::size_t i = 0; i < choices.size(); ++i) out_ << "  " << i + 1 << ": " << choices[i] << "\n";
+        for (;;) {
+            const auto line = readLine(text(kChoice));
+            if (!line || line->empty()) return std::nullopt;
+            const auto n = wholeNumber(*line);
+            if (n && *n >= 1 && static_cast<std::size_t>(*n) <= choices.size())
+                return answerOf(ScriptAnswer::Kind::Choice, {}, *n - 1);
+            out_ << text(kNoSuchChoice) << "\n";
+        }
+    case Dialog::LocalEntry:
+    case Dialog::DeviceEntry:
+        for (;;) {
+            const auto line = readLine(text(kValue));
+            if (!line || line->empty()) return std::nullopt;
+            if (dialog == Dialog::DeviceEntry) return answerOf(ScriptAnswer::Kind::Value, typedValue(*line));
+            if (auto n = wholeNumber(*line)) return answerOf(ScriptAnswer::Kind::Value, *n);
+            out_ << text(kWholeNumber) << "\n";
+        }
+    }
+    return std::nullopt;
+}
+
+ScriptReply InteractiveBuiltins::reply() {
+    ScriptReply none;
+    none.silent = true;
+    return none;
+}
+
+} // namespace wb
