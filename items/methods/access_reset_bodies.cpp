@@ -16,17 +16,6 @@ constexpr const char* kWrongCode = "Wrong access code!|de|Falscher Zugangscode!"
 // The device gave no answer to the last send.
 constexpr std::int32_t kNoAnswer = -3;
 
-// Response codes and device status come back to the method instead of
-// ending it, in both sets.
-void clearSixMasks(host::Builtins& b) {
-    b.SetResponseCodeMask(0);
-    b.SetDeviceStatusMask(255, 0);
-    b.SetCommErrorMask(127, 0);
-    b.SetCommErrorMask2(127, 0);
-    b.SetDeviceStatusMask2(255, 0);
-    b.SetResponseCodeMask2(0);
-}
-
 // Asks for the code; false (after the wrong-code message where the run goes
 // on) unless the unlock code was entered.
 bool codeAccepted(MethodRun& run, std::int32_t& rc, std::int32_t& code) {

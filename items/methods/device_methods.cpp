@@ -9,17 +9,6 @@ namespace dd {
 
 namespace {
 
-// Response codes and device status come back to the method instead of
-// ending it, in both sets.
-void clearSixMasks(host::Builtins& b) {
-    b.SetResponseCodeMask(0);
-    b.SetDeviceStatusMask(255, 0);
-    b.SetCommErrorMask(127, 0);
-    b.SetCommErrorMask2(127, 0);
-    b.SetDeviceStatusMask2(255, 0);
-    b.SetResponseCodeMask2(0);
-}
-
 // Writes the access code through member 137 of variable array 1.
 void writeAccessCode(MethodRun& run, std::int32_t code) {
     auto& b = run.builtins();

@@ -13,6 +13,15 @@ void executeMethod(const Context& ctx, const std::string& name, host::Ptr<host::
         runMethodBody(*def, ctx, name, std::move(obj), inAbort);
 }
 
+void clearSixMasks(host::Builtins& b) {
+    b.SetResponseCodeMask(0);
+    b.SetDeviceStatusMask(255, 0);
+    b.SetCommErrorMask(127, 0);
+    b.SetCommErrorMask2(127, 0);
+    b.SetDeviceStatusMask2(255, 0);
+    b.SetResponseCodeMask2(0);
+}
+
 MethodRun::MethodRun(const MethodInputs& in, std::initializer_list<ArrayLocal> arrays)
     : ctx_(in.ctx), obj_(in.obj), inAbort_(in.inAbort) {
     for (const auto& local : arrays) {

@@ -27,6 +27,10 @@ struct MethodInputs {
 void executeMethod(const Context& ctx, const std::string& name, host::Ptr<host::MethodAttrs> obj,
                    bool inAbort);
 
+// Response codes and device status come back to the method instead of
+// ending it, in both mask sets.
+void clearSixMasks(host::Builtins& builtins);
+
 // An array local of a body: its name and its size in bytes.
 struct ArrayLocal {
     std::string_view name;
