@@ -16,17 +16,7 @@ namespace {
 using testing_support::Json;
 using testing_support::readJson;
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result ddhost(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int status = ddhost::run(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using testing_support::ddhost;
 
 TEST(Ddhost, ExportCarriesTheServerAndDeclaredBlocksAndTheState) {
     const auto result = ddhost({"export", "--set", "manu_mode=1", "--set", "tag=PUMP 7",

@@ -20,17 +20,7 @@ namespace {
 using testing_support::DeclaredBench;
 using Lines = std::vector<std::string>;
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result ddhost(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int status = ddhost::run(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using testing_support::ddhost;
 
 std::string code(std::int32_t value) { return std::to_string(value); }
 

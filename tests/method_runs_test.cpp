@@ -271,16 +271,7 @@ TEST(ScriptedService, MalformedScriptsAreRejectedWithTheirPlace) {
 
 // --- ddhost run -------------------------------------------------------------
 
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-Result ddhost(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = ddhost::run(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using testing_support::ddhost;
 
 std::string tempFile(const std::string& name, const std::string& content) {
     const auto path = std::filesystem::temp_directory_path() / ("method_runs_test_" + name);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/context.h"
+#include "tools/ddhost/cli.h"
 #include "workbench/call_json.h"
 #include "workbench/export.h"
 #include "workbench/workbench.h"
@@ -26,6 +27,19 @@ inline std::vector<std::string> recordedCalls(const wb::Recorder& recorder) {
     std::vector<std::string> lines;
     for (const auto& call : recorder.calls()) lines.push_back(wb::callJson(call).dump());
     return lines;
+}
+
+// What one ddhost command line gives: exit status, output and errors.
+struct DdhostResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+inline DdhostResult ddhost(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = ::ddhost::run(args, out, err);
+    return {status, out.str(), err.str()};
 }
 
 // A declared store, recording from now on.

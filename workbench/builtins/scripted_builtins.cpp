@@ -7,6 +7,7 @@
 #include "common/item_kind.h"
 #include "host/error.h"
 #include "workbench/command_objects.h"
+#include "workbench/export.h"
 #include "workbench/item_objects.h"
 #include "workbench/language.h"
 #include "workbench/local_objects.h"
@@ -32,15 +33,7 @@ Json toJson(bool v) { return v; }
 Json toJson(const Json& v) { return v; }
 Json toJson(const host::ItemIds& ids) { return Json(ids); }
 Json toJson(const std::vector<std::string>& v) { return Json(v); }
-Json toJson(const host::Variant& v) {
-    switch (v.kind()) {
-    case host::VariantKind::Empty: return nullptr;
-    case host::VariantKind::Double: return *v.get<double>();
-    case host::VariantKind::Text: return *v.get<std::string>();
-    case host::VariantKind::Bool: return *v.get<bool>();
-    default: return static_cast<std::int32_t>(v.toNumber());
-    }
-}
+Json toJson(const host::Variant& v) { return valueJson(v); }
 
 std::string textOf(const host::Variant& v) {
     if (v.kind() == host::VariantKind::Text) return *v.get<std::string>();
