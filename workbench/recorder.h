@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,6 +42,25 @@ public:
     void stop() { recording_ = false; }
     const std::vector<Call>& calls() const { return calls_; }
     void clear() { calls_.clear(); }
+
+    // The calls some work makes, recorded whether or not the log is on; a log
+    // that was off stays as it was.
+    template <class Work>
+    std::vector<Call> capture(Work&& work) {
+        const bool was = recording_;
+        const auto from = calls_.size();
+        recording_ = true;
+        try {
+            work();
+        } catch (...) {
+            recording_ = was;
+            throw;
+        }
+        recording_ = was;
+        std::vector<Call> captured(calls_.begin() + static_cast<std::ptrdiff_t>(from), calls_.end());
+        if (!was) calls_.resize(from);
+        return captured;
+    }
 
     template <class... Args>
     void record(std::string_view className, std::string_view member, const Args&... args) {

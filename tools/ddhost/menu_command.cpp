@@ -1,10 +1,10 @@
-#include <cstdio>
 #include <set>
 
 #include "common/item_kind.h"
 #include "tools/ddhost/commands.h"
 #include "workbench/export.h"
 #include "workbench/language.h"
+#include "workbench/value_text.h"
 #include "workbench/variable_objects.h"
 
 namespace ddhost {
@@ -73,7 +73,7 @@ private:
         const auto json = wb::itemJson(*object);
         std::string line = label(dd::kVariable, name);
         if (qualifiers.count(0)) {
-            line += ": " + value(*object, json);
+            line += ": " + wb::valueText(*object, object->currentValue, language_);
             if (json.contains("constant_unit"))
                 line += " " + wb::selectLanguage(json["constant_unit"].get<std::string>(), language_);
         }
@@ -81,28 +81,6 @@ private:
         if (qualifiers.count(1) || (json.contains("handling") && !writable)) line += "  [read-only]";
         if (!json.value("validity", true)) line += "  [not valid]";
         out_ << prefix << line << "\n";
-    }
-
-    // The current value as the user reads it: an entry's description, or the
-    // number in the variable's display format.
-    std::string value(const wb::VariableObject& object, const wb::Json& json) {
-        const auto& current = object.currentValue;
-        if (current.isEmpty()) return "-";
-        if (const auto* text = current.get<std::string>()) return *text;
-        const auto type = json.value("type", wb::Json::object());
-        for (const char* list : {"enum", "bit_enum"})
-            for (const auto& entry : type.value(list, wb::Json::array()))
-                if (entry["value"] == static_cast<std::int64_t>(current.toNumber()))
-                    return wb::selectLanguage(entry.value("description", std::string()), language_);
-        std::string format = type.value("display_format", std::string("%G"));
-        if (format.empty() || format[0] != '%') format = "%" + format;
-        const char conversion = format.back();
-        char shown[64];
-        if (conversion == 'u' || conversion == 'd')
-            std::snprintf(shown, sizeof shown, format.c_str(), static_cast<int>(current.toNumber()));
-        else
-            std::snprintf(shown, sizeof shown, format.c_str(), current.toNumber());
-        return shown;
     }
 
     wb::Workbench& bench_;

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "workbench/device.h"
+#include "workbench/device_work/catalog.h"
+#include "workbench/workbench.h"
+
+namespace wb {
+
+// The device stopped answering, or the user asked to stop: the work ends
+// where it is.
+class SessionStopped : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SessionProgress {
+    std::size_t done = 0;  // variables of the current read settled
+    std::size_t total = 0; // variables of the current read, as far as known
+    LinkFigures figures;   // since the session began
+};
+
+// What the device work asks of the host around it; each may be left empty.
+struct SessionHooks {
+    // Runs one of the description's methods with a service that sends
+    // through the device; true when it ran to its end.
+    std::function<bool(const std::string& method)> runMethod;
+    std::function<void(const SessionProgress&)> progress;
+    std::function<bool()> stopRequested;
+};
+
+// What became of the variables of one read.
+struct ReadReport {
+    std::vector<std::string> read;                   // in the order they came
+    std::vector<std::string> notApplicable;          // invalid under the device's values
+    std::map<std::string, std::string> unavailable;  // the device sent no value: why
+};
+
+// Work with one device through the description's commands, keeping the
+// host's store in step with the device: which values are fresh, what the
+// exchanges cost.
+class DeviceSession {
+public:
+    DeviceSession(Workbench& bench, Device& device, SessionHooks hooks = {});
+
+    Workbench& bench() { return bench_; }
+    const Catalog& catalog() const { return catalog_; }
+    const SessionHooks& hooks() const { return hooks_; }
+
+    // Command 0 at the polling address: the device's identity into the store.
+    void connect(std::uint8_t pollingAddress);
+    std::uint8_t pollingAddress() const { return pollingAddress_; }
+
+    // Reads the variables (device variables; others are left out), each once.
+    // Which of them apply follows from the values read: a variable whose
+    // validity depends on values not read yet waits for them. With inputs,
+    // the device variables that decide their attributes are read too. Then
+    // runs the post-read actions of what was read, and reads again what those
+    // leave stale.
+    ReadReport read(const std::vector<std::string>& variables, bool withInputs = false);
+
+    // Every device variable.
+    ReadReport readAll() { return read(catalog_.deviceVariables()); }
+
+    bool isFresh(const std::string& variable) const { return fresh_.count(variable) != 0; }
+    void markStale(const std::vector<std::string>& variables);
+
+    // One exchange; throws SessionStopped when the device does not answer or
+    // the user asked to stop.
+    DeviceReply exchange(const CatalogEntry& entry);
+
+    // Runs a method of the description; false when it ended through its abort
+    // methods, or when no method runner is attached.
+    bool runMethod(const std::string& method);
+
+    // What crossed the link since the session began.
+    LinkFigures figures() const;
+
+    // The response code's text in the reply's command, or its number.
+    std::string responseText(const CatalogEntry& entry, std::int32_t code) const;
+
+private:
+    ReadReport readRounds(std::set<std::string> wanted, bool withInputs);
+    void settleAfterActions(const std::vector<std::string>& readNow);
+
+    Workbench& bench_;
+    Device& device_;
+    SessionHooks hooks_;
+    Catalog catalog_;
+    LinkFigures start_;
+    std::uint8_t pollingAddress_ = 0;
+    std::set<std::string> fresh_;
+};
+
+} // namespace wb

@@ -1,0 +1,174 @@
+#include "workbench/device_work/writing.h"
+
+#include <algorithm>
+
+#include "common/item_kind.h"
+#include "hart/field_codec.h"
+#include "workbench/device_work/variable_state.h"
+#include "workbench/export.h"
+#include "workbench/transaction_fields.h"
+
+namespace wb {
+
+namespace {
+
+const VariableTypeObject* typeOf(const VariableObject& variable) {
+    return dynamic_cast<const VariableTypeObject*>(variable.type.get());
+}
+
+hart::FieldType fieldTypeOf(const VariableObject& variable) {
+    const auto* type = typeOf(variable);
+    if (!type) return {};
+    return {type->code.value_or(-1), type->size.value_or(0)};
+}
+
+std::string shown(const host::Variant& value) { return valueJson(value).dump(); }
+
+[[noreturn]] void refuse(const std::string& variable, const std::string& why) {
+    throw UsageError(variable + " cannot be written: " + why);
+}
+
+void checkValue(const VariableObject& variable, const host::Variant& value) {
+    const auto name = variable.name();
+    if (!typeOf(variable)) refuse(name, "its type is unknown");
+    const auto& type = *typeOf(variable);
+    const auto field = fieldTypeOf(variable);
+    if (auto encoded = hart::encodeField(field, value); !encoded)
+        refuse(name, shown(value) + " does not fit it: " + encoded.error().message);
+    const double number = value.toNumber();
+    if (auto min = type.minValues.find(0); min != type.minValues.end() && min->second.isNumber() &&
+                                           number < min->second.toNumber())
+        refuse(name, shown(value) + " is below its minimum " + shown(min->second));
+    if (auto max = type.maxValues.find(0); max != type.maxValues.end() && max->second.isNumber() &&
+                                           number > max->second.toNumber())
+        refuse(name, shown(value) + " is above its maximum " + shown(max->second));
+    const auto integer = static_cast<std::int64_t>(number);
+    if (field.code == hart::kEnumerated && !type.enums.entries.empty() && !type.enums.at(static_cast<std::int32_t>(integer))) {
+        std::string values;
+        for (const auto& [key, entry] : type.enums.entries) values += (values.empty() ? "" : ", ") + std::to_string(key);
+        refuse(name, shown(value) + " is not one of its values (" + values + ")");
+    }
+    if (field.code == hart::kBitEnumerated) {
+        std::int64_t known = 0;
+        for (const auto& [bit, entry] : type.bitEnums.entries) known |= bit;
+        if (integer & ~known) refuse(name, shown(value) + " sets bits it does not have");
+    }
+    if (field.code == hart::kIndex && type.indexValues) {
+        auto list = std::dynamic_pointer_cast<ValueListObject>(*type.indexValues);
+        if (list && std::none_of(list->values.begin(), list->values.end(),
+                                 [&](const host::Variant& v) { return v.toNumber() == number; }))
+            refuse(name, shown(value) + " is not one of its index values");
+    }
+}
+
+// The write transaction for the variable whose other variables apply now.
+const CatalogEntry* writeEntry(DeviceSession& session, const std::string& variable) {
+    for (const auto* entry : session.catalog().writesOf(variable))
+        if (std::all_of(entry->requested.begin(), entry->requested.end(), [&](const std::string& name) {
+                return name == variable || evaluateVariable(session.bench(), name).valid;
+            }))
+            return entry;
+    return nullptr;
+}
+
+std::vector<std::string> without(std::vector<std::string> names, const std::string& name) {
+    std::erase(names, name);
+    return names;
+}
+
+host::Variant currentValue(Workbench& bench, const std::string& variable) {
+    return bench.find<VariableObject>(variable, dd::kVariable)->currentValue;
+}
+
+// Runs the methods of an action list; the first that ends through its abort
+// methods stops the list and is named.
+std::optional<std::string> runActions(DeviceSession& session, const std::vector<std::string>& methods) {
+    for (const auto& method : methods)
+        if (!session.runMethod(method)) return method;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool sameOnWire(const VariableObject& variable, const host::Variant& a, const host::Variant& b) {
+    const auto field = fieldTypeOf(variable);
+    const auto ea = hart::encodeField(field, a), eb = hart::encodeField(field, b);
+    if (ea && eb) return ea.value() == eb.value();
+    return a == b;
+}
+
+void checkWrite(DeviceSession& session, const std::string& variable, const host::Variant& value) {
+    auto& bench = session.bench();
+    const auto state = evaluateVariable(bench, variable);
+    if (session.catalog().writesOf(variable).empty()) refuse(variable, "no command of the device writes it");
+    if (!state.valid) refuse(variable, "it does not apply under the device's current values");
+    if (!state.writable) {
+        if (writableWhenUnlocked(bench, variable))
+            refuse(variable, "the device is locked (unlock it with: ddhost run meth_access_device)");
+        refuse(variable, "it is read-only");
+    }
+    if (!writeEntry(session, variable)) refuse(variable, "no command writes it under the device's current values");
+    checkValue(*state.object, value);
+}
+
+WriteResult writeVariable(DeviceSession& session, const std::string& variable, const host::Variant& value,
+                          WriteKind kind) {
+    auto& bench = session.bench();
+    // What decides its attributes and what its write carries, as the device holds it.
+    auto wanted = evaluateVariable(bench, variable).inputs;
+    wanted.push_back(variable);
+    for (const auto* entry : session.catalog().writesOf(variable))
+        wanted.insert(wanted.end(), entry->requested.begin(), entry->requested.end());
+    session.read(wanted, true);
+    checkWrite(session, variable, value);
+
+    auto object = evaluateVariable(bench, variable).object;
+    WriteResult result;
+    result.before = object->currentValue;
+    auto keep = [&](const std::string& why) {
+        bench.setValue(variable, result.before);
+        result.holds = result.before;
+        result.message = why;
+        return result;
+    };
+    if (kind == WriteKind::Edit)
+        if (auto stopped = runActions(session, actionNames(object->preEdit)))
+            return keep("pre-edit action " + *stopped + " ended through its abort methods");
+    bench.setValue(variable, value);
+    if (kind == WriteKind::Edit)
+        if (auto stopped = runActions(session, actionNames(evaluateVariable(bench, variable).object->postEdit)))
+            return keep("post-edit action " + *stopped + " ended through its abort methods");
+    if (auto stopped = runActions(session, actionNames(evaluateVariable(bench, variable).object->preWrite)))
+        return keep("pre-write action " + *stopped + " ended through its abort methods");
+
+    std::map<std::string, host::Variant> held;
+    for (const auto& name : session.catalog().deviceVariables()) held[name] = currentValue(bench, name);
+    const auto* entry = writeEntry(session, variable);
+    const auto reply = session.exchange(*entry);
+    if (reply.responseCode != 0) {
+        const auto code = session.catalog().responseCode(*entry, reply.responseCode);
+        const auto text = session.responseText(*entry, reply.responseCode);
+        if (!code || !isWarning(code->type)) {
+            session.markStale({variable});
+            bench.setValue(variable, result.before);
+            session.read({variable});
+            result.holds = currentValue(bench, variable);
+            result.message = "the device refused: " + text;
+            return result;
+        }
+        result.message = "the device warns: " + text;
+    }
+    result.written = true;
+    runActions(session, actionNames(evaluateVariable(bench, variable).object->postWrite));
+
+    std::vector<std::string> changed{variable};
+    for (const auto& [name, was] : held)
+        if (name != variable && !(currentValue(bench, name) == was)) changed.push_back(name);
+    const auto stale = without(staleAfter(bench, changed).items, variable);
+    session.markStale(stale);
+    result.readBack = session.read(stale).read;
+    result.holds = currentValue(bench, variable);
+    return result;
+}
+
+} // namespace wb

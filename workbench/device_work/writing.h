@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/variant.h"
+#include "workbench/device_work/session.h"
+
+namespace wb {
+
+// A user's edit runs the variable's edit actions around the entry; a
+// download writes the value it holds without them.
+enum class WriteKind { Edit, Download };
+
+struct WriteResult {
+    host::Variant before;    // what the device held
+    host::Variant holds;     // what it holds now, as the device says
+    bool written = false;    // the device took the value, perhaps with a warning
+    std::string message;     // the device's warning or refusal, or the action that stopped the write
+    std::vector<std::string> readBack; // variables the write left stale, read again
+};
+
+// Refuses, with UsageError and one line naming the variable, what the host
+// must not send: a variable no command writes, one that does not apply or is
+// read-only under the device's current values (saying so where only the lock
+// is in the way), a value of the wrong kind or size, outside the limits, not
+// among the enumeration's entries or the index's values.
+void checkWrite(DeviceSession& session, const std::string& variable, const host::Variant& value);
+
+// Writes one variable as a host does: reads what decides its attributes from
+// the device, checks the write, runs the pre-edit and post-edit actions (for
+// an edit) and the pre-write actions, sends the transaction that carries it,
+// runs the post-write actions, and reads back what the refresh relations mark
+// stale. A device that refuses leaves the store with what the device holds.
+WriteResult writeVariable(DeviceSession& session, const std::string& variable, const host::Variant& value,
+                          WriteKind kind);
+
+// Whether two values go over the wire as the same bytes for the variable.
+bool sameOnWire(const VariableObject& variable, const host::Variant& a, const host::Variant& b);
+
+} // namespace wb

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/variant.h"
+#include "workbench/variable_objects.h"
+#include "workbench/workbench.h"
+
+namespace wb {
+
+// How a person reads an evaluated variable, texts in the language.
+
+// Its label; its name where it has none.
+std::string labelText(const VariableObject& variable, const std::string& language);
+
+// A value: the description of the enumeration entry it equals, a number in
+// the variable's display format, a text as it is; "-" for no value. The
+// access code shows only as "locked" or "unlocked".
+std::string valueText(const VariableObject& variable, const host::Variant& value, const std::string& language);
+
+// The descriptions of the bits set in a bit-enumerated value, in entry order.
+std::vector<std::string> bitTexts(const VariableObject& variable, std::int64_t value, const std::string& language);
+
+// Its unit: the constant unit, or the entry of the unit variable that a unit
+// relation names for it; empty where it has none.
+std::string unitText(Workbench& bench, const std::string& variable, const std::string& language);
+
+} // namespace wb
