@@ -9,6 +9,8 @@
 #include "hart/field_codec.h"
 #include "workbench/device_work/session.h"
 #include "workbench/device_work/writing.h"
+#include "workbench/builtins/scripted_builtins.h"
+#include "workbench/menu_objects.h"
 
 namespace {
 
@@ -34,9 +36,11 @@ host::Variant plausibleValue(const wb::VariableObject& variable) {
     }
 }
 
+// A store with a fake device and a method service, as ddhost sets them up.
 struct DeviceFixture : testing::Test {
     wb::Workbench bench;
     std::unique_ptr<FakeDevice> device;
+    std::shared_ptr<wb::ScriptedBuiltins> service;
 
     DeviceFixture() {
         bench.declareAll();
@@ -49,6 +53,19 @@ struct DeviceFixture : testing::Test {
         device->values["manu_relay_PID_mode"] = 0;
         device->values["current_input_enabled"] = 1;
         device->values["manu_mode"] = 1;
+        service = std::make_shared<wb::ScriptedBuiltins>(bench, wb::Script{});
+        bench.setBuiltins(service);
+    }
+
+    wb::SessionHooks hooks() {
+        wb::SessionHooks hooks;
+        hooks.runMethod = [this](const std::string& method) {
+            service->beginRun();
+            bench.server().ExecuteMethodBody(bench.kernel(), bench.model(), method,
+                                             bench.find<wb::MethodObject>(method, dd::kMethod), false);
+            return !service->abortWasRequested();
+        };
+        return hooks;
     }
 
     host::Variant held(const std::string& name) {
@@ -131,6 +148,76 @@ TEST_F(DeviceFixture, ARefusedReadLeavesItsVariablesWithoutValueAndGoesOn) {
               "the device answered response code 5 \"Too few data bytes received\"");
     EXPECT_TRUE(held("manu_salinity").isEmpty());
     EXPECT_TRUE(session.isFresh("manu_temperature_offset"));
+}
+
+struct RefusedWrite {
+    const char* variable;
+    host::Variant value;
+    bool unlocked;
+    const char* error;
+};
+
+TEST(DeviceWrites, WhatTheHostMustRefuseIsNeverSent) {
+    const RefusedWrite cases[] = {
+        {"manu_salinity", 2.0, false,
+         "manu_salinity cannot be written: the device is locked (unlock it with: ddhost run meth_access_device)"},
+        {"manu_SW_version", 3, true, "manu_SW_version cannot be written: it is read-only"},
+        {"manu_relay_PID_pulse_freq", 100, true,
+         "manu_relay_PID_pulse_freq cannot be written: it does not apply under the device's current values"},
+        {"manu_salinity", 4.5, true, "manu_salinity cannot be written: 4.5 is above its maximum 4"},
+        {"manu_damping_measure_value", 0, true, "manu_damping_measure_value cannot be written: 0 is below its minimum 1"},
+        {"manu_mode", 7, true, "manu_mode cannot be written: 7 is not one of its values (0, 1, 2)"},
+        {"manu_salinity", "wet", true, "manu_salinity cannot be written: \"wet\" does not fit it: a float needs a number"},
+        {"manu_mode_cached", 1, true, "manu_mode_cached cannot be written: no command of the device writes it"},
+        {"no_such_variable", 1, true, "unknown variable 'no_such_variable'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable + std::string(" ") + c.error);
+        struct Rig : DeviceFixture {
+            void TestBody() override {}
+        } rig;
+        if (c.unlocked) rig.unlock();
+        wb::DeviceSession session(rig.bench, *rig.device, rig.hooks());
+        session.connect(0);
+        try {
+            wb::writeVariable(session, c.variable, c.value, wb::WriteKind::Edit);
+            ADD_FAILURE() << "written";
+        } catch (const wb::UsageError& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+        for (const auto& [command, transaction] : rig.device->sent) EXPECT_NE(command, 145);
+    }
+}
+
+TEST_F(DeviceFixture, AWriteSendsItsTransactionAndReadsBackWhatItLeavesStale) {
+    unlock();
+    device->values["manu_temperature_offset"] = 1.0;
+    wb::DeviceSession session(bench, *device, hooks());
+    session.connect(0);
+    const auto result = wb::writeVariable(session, "manu_temperature_offset", 2.5, wb::WriteKind::Edit);
+
+    EXPECT_TRUE(result.written);
+    EXPECT_EQ(result.before, host::Variant(1.0));
+    EXPECT_EQ(result.holds, host::Variant(2.5));
+    EXPECT_EQ(device->values["manu_temperature_offset"], host::Variant(2.5));
+    ASSERT_TRUE(device->wasSent(145, 281));
+    // The process temperature entry depends on the offset: read again after the write.
+    EXPECT_GT(std::find(device->sent.rbegin(), device->sent.rend(), std::pair{144, 280}).base() - device->sent.begin(),
+              device->position(145, 281));
+    EXPECT_EQ(result.readBack, std::vector<std::string>{"manu_temperature_process_entry"});
+}
+
+TEST_F(DeviceFixture, ADeviceThatRefusesAWriteIsNamedWithItsResponseCode) {
+    unlock();
+    device->values["manu_salinity"] = 1.0;
+    device->responseCode = [](const wb::CatalogEntry& entry) { return entry.command == 145 ? 7 : 0; };
+    wb::DeviceSession session(bench, *device, hooks());
+    session.connect(0);
+    const auto result = wb::writeVariable(session, "manu_salinity", 2.0, wb::WriteKind::Edit);
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.message, "the device refused: response code 7 \"In write protect mode\"");
+    EXPECT_EQ(result.holds, host::Variant(1.0));
+    EXPECT_EQ(held("manu_salinity"), host::Variant(1.0));
 }
 
 } // namespace
