@@ -9,6 +9,12 @@
 #include "hart/field_codec.h"
 #include "workbench/device_work/session.h"
 #include "workbench/device_work/writing.h"
+#include "workbench/access_code.h"
+#include "workbench/atomic_file.h"
+#include "workbench/device_work/config_diff.h"
+#include "workbench/device_work/configuration.h"
+#include "workbench/device_work/download.h"
+#include "workbench/device_work/monitor.h"
 #include "workbench/builtins/scripted_builtins.h"
 #include "workbench/menu_objects.h"
 
@@ -218,6 +224,152 @@ TEST_F(DeviceFixture, ADeviceThatRefusesAWriteIsNamedWithItsResponseCode) {
     EXPECT_EQ(result.message, "the device refused: response code 7 \"In write protect mode\"");
     EXPECT_EQ(result.holds, host::Variant(1.0));
     EXPECT_EQ(held("manu_salinity"), host::Variant(1.0));
+}
+
+TEST_F(DeviceFixture, AConfigurationHoldsEveryValueReadAndComesBackAsWritten) {
+    wb::DeviceSession session(bench, *device, hooks());
+    session.connect(0);
+    const auto configuration = wb::configurationOf(session, session.readAll(), "sim");
+    EXPECT_EQ(configuration.find("device_type")->toNumber(), 195);
+    EXPECT_EQ(*configuration.find("manu_relay_PID_Kp"), device->values["manu_relay_PID_Kp"]);
+    EXPECT_EQ(configuration.find(wb::kAccessCodeVariable), nullptr); // never in a file
+    EXPECT_EQ(configuration.figures.transactions, device->sent.size());
+
+    const auto path = testing::TempDir() + "device.json";
+    wb::writeFileAtomically(path, wb::configurationText(configuration));
+    wb::Workbench other;
+    other.declareAll();
+    const auto read = wb::readConfiguration(other, path);
+    EXPECT_EQ(read.identity, configuration.identity);
+    EXPECT_EQ(read.values, configuration.values);
+    EXPECT_EQ(read.notApplicable, configuration.notApplicable);
+    EXPECT_TRUE(wb::compareConfigurations(configuration, read, "en").empty());
+}
+
+TEST(ConfigurationFiles, AFailedWriteLeavesNothingAndMalformedFilesAreNamed) {
+    const auto folder = testing::TempDir() + "no-such-folder/device.json";
+    EXPECT_THROW(wb::writeFileAtomically(folder, "{}"), std::runtime_error);
+
+    wb::Workbench bench;
+    bench.declareAll();
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"not json", "not JSON"},
+        {R"({"format": "dd-export/1"})", "not a configuration (format dd-configuration/1)"},
+        {R"({"format": "dd-configuration/1", "description": {"library": "OTHER"}})",
+         "a configuration of another device description"},
+        {R"({"format": "dd-configuration/1", "description": {"library": "DDCKQM_H5AC30204"}, "identity": {},
+             "values": {"no_such": 1}})",
+         "unknown variable 'no_such'"},
+        {R"({"format": "dd-configuration/1", "description": {"library": "DDCKQM_H5AC30204"}, "identity": {},
+             "values": {"manu_mode": [1]}})",
+         "value of manu_mode: a value must be a number, a text or null"},
+        {R"({"format": "dd-configuration/1", "description": {"library": "DDCKQM_H5AC30204"}, "identity": {},
+             "values": {"manu_alarm_enable_code": 0}})",
+         "a configuration never holds the access code"},
+    };
+    const auto path = testing::TempDir() + "malformed.json";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        wb::writeFileAtomically(path, c.text);
+        try {
+            wb::readConfiguration(bench, path);
+            ADD_FAILURE() << "accepted";
+        } catch (const wb::UsageError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(path + ": " + c.error, 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST_F(DeviceFixture, ADiffNamesWhatDiffersWithLabelsAndUnitsInTheLanguage) {
+    wb::Configuration left, right;
+    left.values = {{"manu_salinity", 1.0}, {"manu_mode", 0}, {"manu_altitude", 100}, {"manu_hold_time", 5}};
+    right.values = {{"manu_salinity", 2.5}, {"manu_mode", 1}, {"manu_altitude", 100}};
+    right.notApplicable = {"manu_hold_time"};
+    const auto differences = wb::compareConfigurations(left, right, "de");
+    ASSERT_EQ(differences.size(), 3u);
+    EXPECT_EQ(differences[0].variable, "manu_mode");
+    EXPECT_EQ(differences[0].left, "mg/l");
+    EXPECT_EQ(differences[0].right, "%SAT");
+    const auto salinity = std::find_if(differences.begin(), differences.end(),
+                                       [](const wb::Difference& d) { return d.variable == "manu_salinity"; });
+    ASSERT_NE(salinity, differences.end());
+    EXPECT_EQ(salinity->label, "Salzgehalt");
+    EXPECT_EQ(salinity->right, "2.5 %");
+    EXPECT_EQ(differences.back().right, "not applicable");
+}
+
+TEST_F(DeviceFixture, ADownloadWritesWhatDiffersInAnOrderTheDeviceAccepts) {
+    unlock();
+    device->values["manu_relay_PID_Kp"] = 10.0;
+    device->values["manu_salinity"] = 1.0;
+    wb::Configuration configuration;
+    {
+        wb::DeviceSession reader(bench, *device, hooks());
+        reader.connect(0);
+        configuration = wb::configurationOf(reader, reader.readAll(), "sim");
+    }
+    // The configuration switches the relay to a limit contact with its switch-on point.
+    auto set = [&](const std::string& name, host::Variant value) {
+        for (auto& [n, v] : configuration.values)
+            if (n == name) return void(v = value);
+        configuration.values.emplace_back(name, value);
+    };
+    set("manu_relay_function", 1);
+    set("manu_relay_pv_switch_on", 5.0);
+    std::erase_if(configuration.values, [](const auto& v) { return v.first == "manu_relay_PID_Kp"; });
+
+    device->sent.clear();
+    wb::DeviceSession session(bench, *device, hooks());
+    session.connect(0);
+    const auto dry = wb::download(session, configuration, true);
+    std::vector<std::string> planned;
+    for (const auto& step : dry.steps) planned.push_back(step.variable);
+    EXPECT_EQ(planned, (std::vector<std::string>{"manu_relay_function", "manu_relay_pv_switch_on"}));
+    for (const auto& [command, transaction] : device->sent) EXPECT_NE(command, 145);
+
+    const auto report = wb::download(session, configuration, false);
+    EXPECT_TRUE(report.stopped.empty()) << report.stopped;
+    for (const auto& step : report.steps) EXPECT_EQ(step.refused, "") << step.variable;
+    EXPECT_LT(device->position(145, 305), device->position(145, 576));
+    EXPECT_EQ(device->values["manu_relay_function"], host::Variant(1));
+    EXPECT_EQ(device->values["manu_relay_pv_switch_on"], host::Variant(5.0));
+    EXPECT_EQ(std::count_if(device->sent.begin(), device->sent.end(), [](const auto& s) { return s.first == 145; }), 2);
+}
+
+TEST_F(DeviceFixture, ADownloadRefusesAConfigurationOfAnotherKindOfDevice) {
+    wb::DeviceSession session(bench, *device, hooks());
+    session.connect(0);
+    wb::Configuration configuration;
+    configuration.identity = {{"manufacturer_id", 90}, {"device_type", 12}};
+    try {
+        wb::download(session, configuration, true);
+        FAIL() << "accepted";
+    } catch (const wb::UsageError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "the configuration is of another kind of device: its device_type is 12, the device's 195");
+    }
+    EXPECT_EQ(device->sent.size(), 1u);
+}
+
+TEST_F(DeviceFixture, AMonitorSampleReadsTheDynamicVariablesAnew) {
+    wb::DeviceSession session(bench, *device, hooks());
+    session.connect(0);
+    wb::Monitor monitor(session);
+    const auto& variables = monitor.variables();
+    for (const char* name : {"manu_meas_value_main", "meas_analog_value", "xmtr_specific_status_0"})
+        EXPECT_NE(std::find(variables.begin(), variables.end(), name), variables.end()) << name;
+    monitor.sample();
+    const auto first = device->sent.size();
+    device->values["manu_meas_value_main"] = 7.25;
+    const auto sample = monitor.sample();
+    EXPECT_EQ(device->sent.size() - first, first - 1); // the same exchanges again, command 0 aside
+    const auto value = std::find_if(sample.values.begin(), sample.values.end(),
+                                    [](const auto& v) { return v.first == "manu_meas_value_main"; });
+    ASSERT_NE(value, sample.values.end());
+    EXPECT_EQ(value->second, host::Variant(7.25));
 }
 
 } // namespace

@@ -47,6 +47,7 @@ DeviceReply DeviceSession::exchange(const CatalogEntry& entry) {
     if (reply.commErrors)
         throw SessionStopped("the device reported communication errors (" + std::to_string(reply.commErrors) +
                              ") to " + what);
+    deviceStatus_ = reply.deviceStatus;
     for (const auto& [name, value] : reply.values)
         if (catalog_.isDeviceVariable(name)) fresh_.insert(name);
     return reply;

@@ -84,6 +84,9 @@ public:
     // What crossed the link since the session began.
     LinkFigures figures() const;
 
+    // The device status byte of the last reply.
+    std::int32_t deviceStatus() const { return deviceStatus_; }
+
     // The response code's text in the reply's command, or its number.
     std::string responseText(const CatalogEntry& entry, std::int32_t code) const;
 
@@ -97,6 +100,7 @@ private:
     Catalog catalog_;
     LinkFigures start_;
     std::uint8_t pollingAddress_ = 0;
+    std::int32_t deviceStatus_ = 0;
     std::set<std::string> fresh_;
 };
 

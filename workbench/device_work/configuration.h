@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/variant.h"
+#include "workbench/device.h"
+#include "workbench/device_work/session.h"
+#include "workbench/workbench.h"
+
+namespace wb {
+
+inline constexpr const char* kConfigurationFormat = "dd-configuration/1";
+
+using NamedValues = std::vector<std::pair<std::string, host::Variant>>;
+
+// A device's configuration as an upload found it.
+struct Configuration {
+    std::string time;          // UTC, ISO 8601
+    std::string link;          // how the device was reached: sim, serial:PATH, pty:PATH
+    std::int32_t pollingAddress = 0;
+    NamedValues identity;      // what the device says of itself (command 0)
+    NamedValues values;        // every other device variable read, in declaration order
+    std::vector<std::string> notApplicable;        // not used by the device's configuration
+    std::vector<std::pair<std::string, std::string>> unavailable; // the device gave no value: why
+    LinkFigures figures;       // of the upload
+
+    // The identity's and the values' value of a variable, or none.
+    const host::Variant* find(const std::string& variable) const;
+};
+
+// The configuration the session's store holds after a read of the whole
+// device. The access code stays out: a file never holds it.
+Configuration configurationOf(DeviceSession& session, const ReadReport& report, const std::string& link);
+
+// The JSON form, keys in a fixed order.
+std::string configurationText(const Configuration& configuration);
+
+// Reads a configuration file; throws UsageError naming the file and the
+// fault when it cannot be read or is not a configuration of this device's
+// description (unknown format, an undeclared variable, a malformed value).
+Configuration readConfiguration(Workbench& bench, const std::string& path);
+
+// A fresh store holding the configuration's values, for evaluating what
+// they mean.
+std::unique_ptr<Workbench> benchWith(const Configuration& configuration);
+
+// Now, as UTC in ISO 8601.
+std::string utcNow();
+
+} // namespace wb

@@ -1,0 +1,113 @@
+#include "workbench/device_work/download.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "common/item_kind.h"
+#include "workbench/device_work/identity.h"
+#include "workbench/device_work/variable_state.h"
+#include "workbench/export.h"
+
+namespace wb {
+
+namespace {
+
+host::Variant held(Workbench& bench, const std::string& variable) {
+    return bench.find<VariableObject>(variable, dd::kVariable)->currentValue;
+}
+
+// Kahn's order over "before" edges; the first declared of the ready ones
+// goes first, and a cycle is broken at its first declared member.
+std::vector<std::size_t> writeOrder(std::size_t count, const std::vector<std::set<std::size_t>>& before) {
+    std::vector<std::size_t> order, waiting(count, 0);
+    for (const auto& successors : before)
+        for (auto successor : successors) ++waiting[successor];
+    std::vector<bool> done(count, false);
+    while (order.size() < count) {
+        std::size_t next = count;
+        for (std::size_t i = 0; i < count && next == count; ++i)
+            if (!done[i] && waiting[i] == 0) next = i;
+        for (std::size_t i = 0; i < count && next == count; ++i)
+            if (!done[i]) next = i;
+        done[next] = true;
+        order.push_back(next);
+        for (auto successor : before[next])
+            if (waiting[successor] > 0) --waiting[successor];
+    }
+    return order;
+}
+
+} // namespace
+
+std::vector<DownloadStep> downloadSteps(DeviceSession& session, const Configuration& configuration) {
+    auto& bench = session.bench();
+    const auto& catalog = session.catalog();
+    std::vector<DownloadStep> steps;
+    for (const auto& [name, value] : configuration.values) {
+        if (!catalog.isDeviceVariable(name) || catalog.writesOf(name).empty() || name == kAccessCodeVariable) continue;
+        auto variable = bench.find<VariableObject>(name, dd::kVariable);
+        if (sameOnWire(*variable, variable->currentValue, value)) continue;
+        steps.push_back({name, variable->currentValue, value, std::nullopt, ""});
+    }
+
+    // What decides the attributes, and what a change leaves stale, as the configuration has it.
+    auto target = benchWith(configuration);
+    std::map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < steps.size(); ++i) index[steps[i].variable] = i;
+    std::vector<std::set<std::size_t>> before(steps.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        for (const auto& input : evaluateVariable(*target, steps[i].variable).inputs)
+            if (auto found = index.find(input); found != index.end() && found->second != i) before[found->second].insert(i);
+        for (const auto& stale : staleAfter(*target, {steps[i].variable}).items)
+            if (auto found = index.find(stale); found != index.end() && found->second != i) before[i].insert(found->second);
+    }
+    std::vector<DownloadStep> ordered;
+    for (auto i : writeOrder(steps.size(), before)) ordered.push_back(std::move(steps[i]));
+    return ordered;
+}
+
+DownloadReport download(DeviceSession& session, const Configuration& configuration, bool dryRun,
+                        const std::function<void(const DownloadStep&)>& each) {
+    auto& bench = session.bench();
+    DownloadReport report;
+    if (auto foreign = foreignConfiguration(bench, configuration)) throw UsageError(*foreign);
+    session.readAll();
+    report.steps = downloadSteps(session, configuration);
+    if (dryRun || report.steps.empty()) return report;
+
+    // The methods see the host's configuration, as a host holds it when it
+    // downloads; then the store holds the device's values again, read anew
+    // where they apply.
+    NamedValues device;
+    for (const auto& name : session.catalog().deviceVariables()) device.emplace_back(name, held(bench, name));
+    for (const auto& [name, value] : configuration.values) bench.setValue(name, value);
+    const bool prepared = session.runMethod(kPreDownloadMethod);
+    for (const auto& [name, value] : device) bench.setValue(name, value);
+    try {
+        if (!prepared) {
+            report.stopped = std::string(kPreDownloadMethod) + " ended through its abort methods";
+        } else {
+            session.markStale(session.catalog().deviceVariables());
+            session.readAll();
+            report.steps = downloadSteps(session, configuration);
+            for (auto& step : report.steps) {
+                if (sameOnWire(*bench.find<VariableObject>(step.variable, dd::kVariable),
+                               held(bench, step.variable), step.to))
+                    continue; // an earlier step brought it there
+                try {
+                    step.result = writeVariable(session, step.variable, step.to, WriteKind::Download);
+                } catch (const UsageError& e) {
+                    step.refused = e.what();
+                }
+                if (each) each(step);
+            }
+        }
+    } catch (const SessionStopped& e) {
+        report.stopped = e.what();
+    }
+    session.runMethod(kPostDownloadMethod);
+    return report;
+}
+
+} // namespace wb

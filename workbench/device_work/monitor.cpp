@@ -1,0 +1,25 @@
+#include "workbench/device_work/monitor.h"
+
+#include "common/item_kind.h"
+#include "workbench/variable_objects.h"
+
+namespace wb {
+
+Monitor::Monitor(DeviceSession& session) : session_(session) {
+    for (const auto& name : session.catalog().deviceVariables())
+        if (session.catalog().hasClass(name, kDynamicClass)) variables_.push_back(name);
+}
+
+Sample Monitor::sample() {
+    session_.markStale(variables_);
+    session_.read(variables_);
+    Sample sample;
+    sample.time = utcNow();
+    for (const auto& name : variables_)
+        if (session_.isFresh(name))
+            sample.values.emplace_back(name, session_.bench().find<VariableObject>(name, dd::kVariable)->currentValue);
+    sample.deviceStatus = session_.deviceStatus();
+    return sample;
+}
+
+} // namespace wb
