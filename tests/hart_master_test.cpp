@@ -44,7 +44,11 @@ void expectCharacters(hart::LinkTime time, double characters) {
 
 TEST(HartMaster, Command0InAShortFrameTeachesTheLongAddress) {
     LinkFixture t([](const sim::Request& r, std::size_t) {
-        if (r.command == 0) return FakeTransmitter().identityAnswer();
+        if (r.command == 0) {
+            sim::Answer identity = FakeTransmitter().identityAnswer();
+            identity.data[3] = 8; // the device asks for 8 preambles
+            return identity;
+        }
         sim::Answer a;
         a.data = {12, 0x3E, 0xC5, 0x20, 0xA4};
         return a;
@@ -55,6 +59,7 @@ TEST(HartMaster, Command0InAShortFrameTeachesTheLongAddress) {
     EXPECT_EQ(t.trace, (Lines{"> STX short 0 cmd 0 bc 0", "< ACK short 0 cmd 0 bc 14 rc 0 status 00",
                               "> STX long 1A-C3-0A0B0C cmd 1 bc 0", "< ACK long 1A-C3-0A0B0C cmd 1 bc 7 rc 0 status 00"}));
     EXPECT_EQ(t.master.uniqueAddress(), (hart::LongAddress{90, 195, 0x0A0B0C}));
+    EXPECT_EQ(t.master.counts().bytesSent, 10u + 8 + 9); // 5 preambles before it knew, 8 after
 
     // Another polling address finds nobody; the address learned is forgotten.
     t.master.setPollingAddress(3);

@@ -143,6 +143,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                  "Exit status: 0 done, 3 an action ended through its abort methods, 2 bad\n"
                  "input or an edit refused.");
 
+    auto* sim = app.add_subcommand("sim", "Serve a simulated transmitter on a pseudo-terminal");
+    sim->add_flag("--pty", options.pty, "Serve on a new pseudo-terminal and print its path")->required();
+    sim->add_flag("--trace-frames", options.device.traceFrames,
+                  "Print every frame heard and sent, in hex with its decoded header, on standard error");
+    sim->footer("The first line of output is the path of the pseudo-terminal; another ddhost talks to\n"
+                "the transmitter with --device pty:PATH. It serves until interrupted (Ctrl-C or SIGTERM).");
+
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);
@@ -170,6 +177,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (&out == &std::cout && isatty(STDIN_FILENO)) options.terminal = &std::cin;
         if (runCmd->parsed()) return runCommand(options, out);
         if (edit->parsed()) return editCommand(options, out);
+        if (sim->parsed()) return simCommand(options, out, err);
         return overviewCommand(out);
     } catch (const wb::UsageError& e) {
         err << "ddhost: " << e.what() << "\n";

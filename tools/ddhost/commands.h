@@ -29,6 +29,7 @@ struct Options {
     std::string assignment;         // edit: VAR=VALUE
     std::istream* terminal = nullptr; // a person's input; dialogs are asked only there
     DeviceOptions device;
+    bool pty = false;                  // sim: serve on a new pseudo-terminal
     std::ostream* diagnostics = nullptr; // standard error: frame traces
 };
 
@@ -46,6 +47,7 @@ int callsCommand(const Options& options, std::ostream& out);
 int menuCommand(const Options& options, std::ostream& out);
 int runCommand(const Options& options, std::ostream& out);
 int editCommand(const Options& options, std::ostream& out);
+int simCommand(const Options& options, std::ostream& out, std::ostream& err);
 
 // Exit status of a method run that ended through its abort methods.
 inline constexpr int kAborted = 3;

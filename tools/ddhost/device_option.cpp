@@ -13,7 +13,7 @@ namespace ddhost {
 namespace {
 
 std::unique_ptr<hart::Transport> portFor(const std::string& device) {
-    if (device == "sim") throw wb::UsageError("--device sim: the simulated transmitter is not built in yet");
+    if (device == "sim") return std::make_unique<sim::InProcessLink>(simulatedTransmitter());
     for (const auto& [prefix, line] : {std::pair{std::string("serial:"), ports::Line::Serial},
                                        std::pair{std::string("pty:"), ports::Line::PseudoTerminal}}) {
         if (device.rfind(prefix, 0) != 0) continue;
@@ -48,6 +48,10 @@ std::unique_ptr<wb::Device> openDevice(const DeviceOptions& options, std::ostrea
     if (options.traceFrames)
         device->setTrace([&trace](const hart::TraceEntry& entry) { trace << hart::traceLine(entry) << "\n"; });
     return device;
+}
+
+std::unique_ptr<sim::Transmitter> simulatedTransmitter() {
+    throw wb::UsageError("the simulated transmitter is not built in yet");
 }
 
 } // namespace ddhost

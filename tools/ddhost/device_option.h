@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "sim/transmitter.h"
 #include "workbench/device.h"
 
 namespace CLI {
@@ -26,5 +27,8 @@ void addDeviceOptions(CLI::App& command, DeviceOptions& options);
 // Throws wb::UsageError for a malformed --device or a port that cannot be
 // opened. Frames are traced to trace.
 std::unique_ptr<wb::Device> openDevice(const DeviceOptions& options, std::ostream& trace);
+
+// The simulated transmitter that --device sim and ddhost sim talk to.
+std::unique_ptr<sim::Transmitter> simulatedTransmitter();
 
 } // namespace ddhost
