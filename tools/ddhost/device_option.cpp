@@ -43,7 +43,7 @@ std::unique_ptr<wb::Device> openDevice(const DeviceOptions& options, std::ostrea
     try {
         device = std::make_unique<wb::LinkDevice>(std::move(port));
     } catch (const hart::PortError& e) {
-        throw wb::UsageError(std::string("--device ") + options.device + ": " + e.what());
+        throw wb::UsageError(e.what());
     }
     if (options.traceFrames)
         device->setTrace([&trace](const hart::TraceEntry& entry) { trace << hart::traceLine(entry) << "\n"; });
