@@ -47,9 +47,15 @@ constexpr const char* kServiceHelp =
     "Without --script, at a terminal, the dialogs are asked there in the --lang\n"
     "language: type a value, or the number of a list choice; an empty line or\n"
     "end of input (Ctrl-D) cancels; Enter confirms a message. A delay shows its\n"
-    "message and waits. No device is connected: every send finds none\n"
-    "(LastCommandResult -3). When standard input is not a terminal every dialog\n"
+    "message and waits. When standard input is not a terminal every dialog\n"
     "is cancelled, so a run never waits for input.\n"
+    "\n"
+    "With --device the device answers the sends (the script's replies are not\n"
+    "used; its answers still answer the dialogs): a request carries the values\n"
+    "the method assigned, the reply's values go to the host's store, and a device\n"
+    "that gives no answer after the retries makes LastCommandResult -3. Without\n"
+    "--device and without replies in a script, at a terminal, every send finds\n"
+    "no device (-3).\n"
     "\n"
     "Assignments stay pending until the method saves them. All masks start at 0:\n"
     "no failed send requests an abort until the method masks its condition on.\n";
@@ -63,6 +69,7 @@ void addServiceOptions(CLI::App& command, Options& options) {
         ->type_name("FILE");
     command.add_option("--lang", options.language, "Language of dialogs: en, fr, de, kt, it")
         ->capture_default_str();
+    addDeviceOptions(command, options.device);
 }
 
 } // namespace
@@ -136,6 +143,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                  "Exit status: 0 done, 3 an action ended through its abort methods, 2 bad\n"
                  "input or an edit refused.");
 
+    auto* sim = app.add_subcommand("sim", "Serve a simulated transmitter on a pseudo-terminal");
+    sim->add_flag("--pty", options.pty, "Serve on a new pseudo-terminal and print its path")->required();
+    sim->add_flag("--trace-frames", options.device.traceFrames,
+                  "Print every frame heard and sent, in hex with its decoded header, on standard error");
+    sim->footer("The first line of output is the path of the pseudo-terminal; another ddhost talks to\n"
+                "the transmitter with --device pty:PATH. It serves until interrupted (Ctrl-C or SIGTERM).");
+
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);
@@ -151,6 +165,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 2;
     }
 
+    options.diagnostics = &err;
     try {
         if (info->parsed()) return infoCommand(options, out);
         if (items->parsed()) return itemsCommand(options, out);
@@ -162,6 +177,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (&out == &std::cout && isatty(STDIN_FILENO)) options.terminal = &std::cin;
         if (runCmd->parsed()) return runCommand(options, out);
         if (edit->parsed()) return editCommand(options, out);
+        if (sim->parsed()) return simCommand(options, out, err);
         return overviewCommand(out);
     } catch (const wb::UsageError& e) {
         err << "ddhost: " << e.what() << "\n";

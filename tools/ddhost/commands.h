@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/variant.h"
+#include "tools/ddhost/device_option.h"
 #include "workbench/builtins/scripted_builtins.h"
 #include "workbench/workbench.h"
 
@@ -27,6 +28,9 @@ struct Options {
     std::string transcript;
     std::string assignment;         // edit: VAR=VALUE
     std::istream* terminal = nullptr; // a person's input; dialogs are asked only there
+    DeviceOptions device;
+    bool pty = false;                  // sim: serve on a new pseudo-terminal
+    std::ostream* diagnostics = nullptr; // standard error: frame traces
 };
 
 using State = std::vector<std::pair<std::string, host::Variant>>;
@@ -43,12 +47,14 @@ int callsCommand(const Options& options, std::ostream& out);
 int menuCommand(const Options& options, std::ostream& out);
 int runCommand(const Options& options, std::ostream& out);
 int editCommand(const Options& options, std::ostream& out);
+int simCommand(const Options& options, std::ostream& out, std::ostream& err);
 
 // Exit status of a method run that ended through its abort methods.
 inline constexpr int kAborted = 3;
 
 // The builtins service of method runs: scripted with --script, asking the
-// person at the terminal without one, and otherwise cancelling every dialog.
+// person at the terminal without one, and otherwise cancelling every dialog;
+// with --device the device answers the sends.
 std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const Options& options,
                                                     std::ostream& out);
 

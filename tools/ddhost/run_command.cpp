@@ -1,4 +1,5 @@
 #include <fstream>
+#include <iostream>
 #include <memory>
 
 #include "common/item_kind.h"
@@ -10,10 +11,16 @@ namespace ddhost {
 
 std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const Options& options,
                                                     std::ostream& out) {
-    if (options.script.empty() && options.terminal)
-        return std::make_shared<wb::InteractiveBuiltins>(bench, *options.terminal, out, options.language);
-    wb::Script script = options.script.empty() ? wb::Script{} : wb::readScript(options.script);
-    return std::make_shared<wb::ScriptedBuiltins>(bench, std::move(script), &out, options.language);
+    std::shared_ptr<wb::ScriptedBuiltins> service;
+    if (options.script.empty() && options.terminal) {
+        service = std::make_shared<wb::InteractiveBuiltins>(bench, *options.terminal, out, options.language);
+    } else {
+        wb::Script script = options.script.empty() ? wb::Script{} : wb::readScript(options.script);
+        service = std::make_shared<wb::ScriptedBuiltins>(bench, std::move(script), &out, options.language);
+    }
+    if (auto device = openDevice(options.device, options.diagnostics ? *options.diagnostics : std::cerr))
+        service->attachDevice(std::move(device));
+    return service;
 }
 
 MethodRunner::MethodRunner(wb::Workbench& bench, const Options& options, std::ostream& out)
