@@ -30,7 +30,9 @@ public:
 
     void setPollingAddress(std::uint8_t address) override { pollingAddress = address; }
 
-    wb::DeviceReply send(wb::Workbench& bench, std::int32_t command, std::int32_t transaction) override {
+    using wb::Device::send;
+    wb::DeviceReply send(wb::Workbench& bench, std::int32_t command, std::int32_t transaction,
+                         const hart::Values&) override {
         const auto* entry = catalog_.find(command, transaction);
         sent.emplace_back(command, transaction);
         figures_.transactions++;

@@ -6,9 +6,9 @@
 
 namespace wb {
 
-// The value a JSON value gives: null empty, an integer a 32-bit integer, any
-// other number a double, a text a text. Throws std::invalid_argument for an
-// integer out of range or anything else.
-host::Variant valueOfJson(const nlohmann::json& json);
+// A JSON number, text or null as a current value: an integer of 32 bits, a
+// floating-point number, a text, the empty value. Throws std::invalid_argument
+// for anything else.
+host::Variant variantOf(const nlohmann::json& value);
 
 } // namespace wb

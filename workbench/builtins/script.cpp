@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -22,7 +23,7 @@ bool isTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
 
 host::Variant valueOf(const Json& v, const std::string& where) {
     try {
-        return valueOfJson(v);
+        return variantOf(v);
     } catch (const std::invalid_argument& e) {
         fail(where, e.what());
     }

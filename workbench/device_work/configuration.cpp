@@ -43,7 +43,7 @@ struct Reader {
         for (const auto& [name, value] : member(object, key, &nlohmann::json::is_object, "an object").items()) {
             if (!bench.find<VariableObject>(name, dd::kVariable)) fail("unknown variable '" + name + "'");
             try {
-                named.emplace_back(name, valueOfJson(value));
+                named.emplace_back(name, variantOf(value));
             } catch (const std::invalid_argument& e) {
                 fail("value of " + name + ": " + e.what());
             }
