@@ -41,8 +41,12 @@ double waterVapourPressure(double temperature) {
     return 6.112 * std::exp(17.62 * temperature / (243.12 + temperature));
 }
 
-// Oxygen solubility of fresh water in air at standard pressure, mg/l.
-double solubility(double t) { return 14.652 - 0.41022 * t + 0.007991 * t * t - 0.000077774 * t * t * t; }
+// Oxygen solubility of fresh water in water-saturated air at standard pressure, mg/l.
+double solubility(double temperature) {
+    const double t = temperature + 273.15;
+    return std::exp(-139.34411 + 1.575701e5 / t - 6.642308e7 / (t * t) + 1.243800e10 / (t * t * t) -
+                    8.621949e11 / (t * t * t * t));
+}
 
 } // namespace
 

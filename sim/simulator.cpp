@@ -115,11 +115,19 @@ void Simulator::apply(const DeviceState& state) {
 }
 
 void Simulator::restore(const DeviceState& state) {
-    for (const auto& [name, value] : state.values)
-        if (!factorySetting(primaryOf(name)))
+    DeviceState given = state;
+    for (const auto& [name, value] : state.values) {
+        const std::string primary(primaryOf(name));
+        if (!factorySetting(primary))
             throw std::invalid_argument("'" + name + "' is no configuration value of the device");
+        // A value given under a twin's name wins over the primary's.
+        if (primary != name) {
+            given.values[primary] = value;
+            given.values.erase(name);
+        }
+    }
     const DeviceState previous = this->state();
-    apply(state);
+    apply(given);
     // Enumerations and limits may depend on other values: check them all once all are in.
     for (const auto& entry : factoryValues()) {
         const std::string name(entry.variable);
