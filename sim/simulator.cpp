@@ -23,7 +23,7 @@ Answer silence() {
 
 Simulator::Simulator(Options options)
     : options_(std::move(options)),
-      device_(options_.deviceId, options_.seed, options_.accessCodes.value_or(dd::accessCodes())),
+      device_(options_.deviceId, options_.seed, options_.accessCodes ? *options_.accessCodes : dd::accessCodes()),
       faults_(options_.faults) {
     syncIdentity();
 }
