@@ -5,6 +5,7 @@
 #include "hart/frame_text.h"
 #include "ports/posix_port.h"
 #include "sim/in_process_link.h"
+#include "sim/simulator.h"
 #include "workbench/link_device.h"
 #include "workbench/workbench.h"
 
@@ -50,8 +51,6 @@ std::unique_ptr<wb::Device> openDevice(const DeviceOptions& options, std::ostrea
     return device;
 }
 
-std::unique_ptr<sim::Transmitter> simulatedTransmitter() {
-    throw wb::UsageError("the simulated transmitter is not built in yet");
-}
+std::unique_ptr<sim::Transmitter> simulatedTransmitter() { return std::make_unique<sim::Simulator>(); }
 
 } // namespace ddhost
