@@ -210,7 +210,8 @@ TEST_F(DeviceFixture, AWriteSendsItsTransactionAndReadsBackWhatItLeavesStale) {
     // The process temperature entry depends on the offset: read again after the write.
     EXPECT_GT(std::find(device->sent.rbegin(), device->sent.rend(), std::pair{144, 280}).base() - device->sent.begin(),
               device->position(145, 281));
-    EXPECT_EQ(result.readBack, std::vector<std::string>{"manu_temperature_process_entry"});
+    ASSERT_EQ(result.readBack.size(), 1u);
+    EXPECT_EQ(result.readBack[0].variable, "manu_temperature_process_entry");
 }
 
 TEST_F(DeviceFixture, ADeviceThatRefusesAWriteIsNamedWithItsResponseCode) {

@@ -40,10 +40,10 @@ std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 } // namespace
 
-std::pair<std::string, host::Variant> parseAssignment(const std::string& text) {
+std::pair<std::string, host::Variant> parseAssignment(const std::string& text, const std::string& option) {
     const auto equals = text.find('=');
     if (equals == std::string::npos || equals == 0)
-        throw wb::UsageError("malformed --set " + quoted(text) + ": expected VAR=VALUE");
+        throw wb::UsageError("malformed " + option + " " + quoted(text) + ": expected VAR=VALUE");
     std::string name = text.substr(0, equals);
     std::string value = text.substr(equals + 1);
     if (value.empty()) return {name, host::Variant()};
@@ -51,7 +51,7 @@ std::pair<std::string, host::Variant> parseAssignment(const std::string& text) {
         auto integer = toInteger(value);
         if (!integer || *integer < std::numeric_limits<std::int32_t>::min() ||
             *integer > std::numeric_limits<std::int32_t>::max())
-            throw wb::UsageError("--set " + quoted(text) + ": integer out of the 32-bit range");
+            throw wb::UsageError(option + " " + quoted(text) + ": integer out of the 32-bit range");
         return {name, host::Variant(static_cast<std::int32_t>(*integer))};
     }
     if (auto number = toNumber(value)) return {name, host::Variant(*number)};

@@ -11,6 +11,9 @@
 #include "common/access_codes.h"
 #include "host/error.h"
 #include "tools/ddhost/commands.h"
+#include "tools/ddhost/device_cli.h"
+#include "tools/ddhost/interrupt.h"
+#include "workbench/device_work/session.h"
 
 namespace ddhost {
 
@@ -101,8 +104,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     addStateOptions(*menu, options, true);
     menu->add_option("--lang", options.language, "Language of texts: en, fr, de, kt, it")
         ->capture_default_str();
+    addMenuDeviceOptions(*menu, options);
     menu->footer("Default menu: root_menu. Values show where the menu shows them; [read-only] marks "
-                 "what cannot be edited from the menu; methods end in '...'.");
+                 "what cannot be edited from the menu; methods end in '...'. With --from the values are "
+                 "a configuration file's, with --device the device's, uploaded first; --set then gives "
+                 "values over them.");
 
     auto* exportCmd = app.add_subcommand("export", "The whole evaluated description as JSON");
     addStateOptions(*exportCmd, options, true);
@@ -150,6 +156,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     sim->footer("The first line of output is the path of the pseudo-terminal; another ddhost talks to\n"
                 "the transmitter with --device pty:PATH. It serves until interrupted (Ctrl-C or SIGTERM).");
 
+    const auto deviceCommands = addDeviceCommands(app, options);
+
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);
@@ -178,10 +186,16 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (runCmd->parsed()) return runCommand(options, out);
         if (edit->parsed()) return editCommand(options, out);
         if (sim->parsed()) return simCommand(options, out, err);
+        options.outputIsTerminal = &out == &std::cout && isatty(STDOUT_FILENO);
+        for (const auto& [command, function] : deviceCommands)
+            if (command->parsed()) return function(options, out);
         return overviewCommand(out);
     } catch (const wb::UsageError& e) {
         err << "ddhost: " << e.what() << "\n";
         return 2;
+    } catch (const wb::SessionStopped& e) {
+        err << "ddhost: " << e.what() << "\n";
+        return interruptRequested() ? 130 : 1;
     } catch (const host::Error& e) {
         err << "ddhost: " << e.source() << ": " << e.description() << "\n";
         return 1;

@@ -31,12 +31,26 @@ struct Options {
     DeviceOptions device;
     bool pty = false;                  // sim: serve on a new pseudo-terminal
     std::ostream* diagnostics = nullptr; // standard error: frame traces
+
+    // The device commands: the simulated transmitter unless --device names another.
+    DeviceOptions liveDevice{"sim", false};
+    int pollingAddress = 0;
+    bool scan = false;                  // connect: every polling address
+    std::vector<std::string> arguments; // read: variables; write: VAR=VALUE; download, diff: files
+    std::string outFile;                // upload
+    std::string from;                   // menu: a configuration file
+    bool dryRun = false;                // download
+    int count = 0;                      // monitor: samples, 0 until Ctrl-C
+    double interval = 1.0;              // monitor: seconds between samples
+    bool outputIsTerminal = false;      // progress bars and redrawn screens only there
 };
 
 using State = std::vector<std::pair<std::string, host::Variant>>;
 
 // A freshly declared store with the user's values and withouts applied.
 State prepare(wb::Workbench& bench, const Options& options);
+// The user's values and withouts, applied to a declared store.
+State applyState(wb::Workbench& bench, const Options& options);
 
 int overviewCommand(std::ostream& out);
 int infoCommand(const Options& options, std::ostream& out);
@@ -48,22 +62,30 @@ int menuCommand(const Options& options, std::ostream& out);
 int runCommand(const Options& options, std::ostream& out);
 int editCommand(const Options& options, std::ostream& out);
 int simCommand(const Options& options, std::ostream& out, std::ostream& err);
+int connectCommand(const Options& options, std::ostream& out);
+int uploadCommand(const Options& options, std::ostream& out);
+int readCommand(const Options& options, std::ostream& out);
+int writeCommand(const Options& options, std::ostream& out);
+int downloadCommand(const Options& options, std::ostream& out);
+int diffCommand(const Options& options, std::ostream& out);
+int monitorCommand(const Options& options, std::ostream& out);
 
 // Exit status of a method run that ended through its abort methods.
 inline constexpr int kAborted = 3;
 
 // The builtins service of method runs: scripted with --script, asking the
 // person at the terminal without one, and otherwise cancelling every dialog;
-// with --device the device answers the sends.
+// the device given, or the one --device names, answers the sends.
 std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const Options& options,
-                                                    std::ostream& out);
+                                                    std::ostream& out, std::shared_ptr<wb::Device> device = nullptr);
 
 // Runs one method body with the service; true when it ran to its end, false
 // when it ended through its abort methods. --transcript gets the service's
 // lines so far also when the run fails.
 class MethodRunner {
 public:
-    MethodRunner(wb::Workbench& bench, const Options& options, std::ostream& out);
+    MethodRunner(wb::Workbench& bench, const Options& options, std::ostream& out,
+                 std::shared_ptr<wb::Device> device = nullptr);
     ~MethodRunner();
     MethodRunner(const MethodRunner&) = delete;
     MethodRunner& operator=(const MethodRunner&) = delete;

@@ -2,6 +2,8 @@
 
 #include "common/item_kind.h"
 #include "tools/ddhost/commands.h"
+#include "tools/ddhost/connection.h"
+#include "workbench/device_work/configuration.h"
 #include "workbench/export.h"
 #include "workbench/language.h"
 #include "workbench/value_text.h"
@@ -92,8 +94,25 @@ private:
 } // namespace
 
 int menuCommand(const Options& options, std::ostream& out) {
-    wb::Workbench bench;
-    prepare(bench, options);
+    if (!options.from.empty() && !options.device.device.empty())
+        throw wb::UsageError("menu shows the values of --from or of --device, not of both");
+    // The values: a configuration file's, or the device's, uploaded now.
+    std::unique_ptr<Connection> connection;
+    wb::Workbench offline;
+    if (!options.device.device.empty()) {
+        connection = std::make_unique<Connection>(options, options.device, out);
+        connection->connect();
+        connection->session().readAll();
+    } else {
+        offline.declareAll();
+        if (!options.from.empty()) {
+            const auto configuration = wb::readConfiguration(offline, options.from);
+            for (const auto* values : {&configuration.identity, &configuration.values})
+                for (const auto& [name, value] : *values) offline.setValue(name, value);
+        }
+    }
+    auto& bench = connection ? connection->bench() : offline;
+    applyState(bench, options);
     const std::string root = options.name.empty() ? "root_menu" : options.name;
     MenuTree tree(bench, options.language, out);
     if (!bench.items().find(root, dd::kMenu)) throw wb::UsageError("unknown menu '" + root + "'");

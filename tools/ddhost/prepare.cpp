@@ -3,8 +3,7 @@
 
 namespace ddhost {
 
-State prepare(wb::Workbench& bench, const Options& options) {
-    bench.declareAll();
+State applyState(wb::Workbench& bench, const Options& options) {
     State state;
     for (const auto& text : options.sets) {
         auto assignment = parseAssignment(text);
@@ -13,6 +12,11 @@ State prepare(wb::Workbench& bench, const Options& options) {
     }
     for (const auto& text : options.withouts) bench.addWithout(parseWithout(text));
     return state;
+}
+
+State prepare(wb::Workbench& bench, const Options& options) {
+    bench.declareAll();
+    return applyState(bench, options);
 }
 
 } // namespace ddhost

@@ -10,7 +10,7 @@
 namespace ddhost {
 
 std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const Options& options,
-                                                    std::ostream& out) {
+                                                    std::ostream& out, std::shared_ptr<wb::Device> device) {
     std::shared_ptr<wb::ScriptedBuiltins> service;
     if (options.script.empty() && options.terminal) {
         service = std::make_shared<wb::InteractiveBuiltins>(bench, *options.terminal, out, options.language);
@@ -18,13 +18,15 @@ std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const 
         wb::Script script = options.script.empty() ? wb::Script{} : wb::readScript(options.script);
         service = std::make_shared<wb::ScriptedBuiltins>(bench, std::move(script), &out, options.language);
     }
-    if (auto device = openDevice(options.device, options.diagnostics ? *options.diagnostics : std::cerr))
-        service->attachDevice(std::move(device));
+    if (!device) device = openDevice(options.device, options.diagnostics ? *options.diagnostics : std::cerr);
+    if (device) service->attachDevice(std::move(device));
     return service;
 }
 
-MethodRunner::MethodRunner(wb::Workbench& bench, const Options& options, std::ostream& out)
-    : bench_(bench), service_(methodService(bench, options, out)), transcriptPath_(options.transcript) {
+MethodRunner::MethodRunner(wb::Workbench& bench, const Options& options, std::ostream& out,
+                           std::shared_ptr<wb::Device> device)
+    : bench_(bench), service_(methodService(bench, options, out, std::move(device))),
+      transcriptPath_(options.transcript) {
     if (!transcriptPath_.empty() && !std::ofstream(transcriptPath_))
         throw wb::UsageError("cannot write transcript '" + transcriptPath_ + "'");
     bench_.setBuiltins(service_);

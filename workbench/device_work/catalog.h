@@ -15,7 +15,9 @@
 namespace wb {
 
 // Class bits of variables as the host reads them.
-inline constexpr std::int32_t kDynamicClass = 9; // measured or reported continuously
+inline constexpr std::int32_t kUnitClass = 3;        // unit holders: the unit code a member exchange carries
+inline constexpr std::int32_t kDynamicClass = 9;     // measured or reported continuously
+inline constexpr std::int32_t kDiagnosticClass = 10; // status the device reports
 inline constexpr std::int32_t kLocalClass = 12;  // held by the host, never in the device
 
 // Command operation codes.
@@ -67,6 +69,9 @@ public:
 
     // The transaction that identifies the device (command 0).
     const CatalogEntry& identification() const { return *find(0, 0); }
+
+    // The variable of the device status byte every reply carries.
+    const std::string& deviceStatusVariable() const { return identification().reply.at(1).variable; }
 
     // The response code's type and description in the transaction's command
     // item; none when its list holds no such code.

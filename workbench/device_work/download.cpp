@@ -43,16 +43,20 @@ std::vector<std::size_t> writeOrder(std::size_t count, const std::vector<std::se
 std::vector<DownloadStep> downloadSteps(DeviceSession& session, const Configuration& configuration) {
     auto& bench = session.bench();
     const auto& catalog = session.catalog();
+    // What may be written, what decides the attributes, and what a change
+    // leaves stale, as the configuration has it.
+    auto target = benchWith(configuration);
     std::vector<DownloadStep> steps;
     for (const auto& [name, value] : configuration.values) {
-        if (!catalog.isDeviceVariable(name) || catalog.writesOf(name).empty() || name == kAccessCodeVariable) continue;
+        // Unit holders travel with the values they qualify; the access code is the download methods' own.
+        if (!catalog.isDeviceVariable(name) || catalog.writesOf(name).empty() || catalog.hasClass(name, kUnitClass) ||
+            name == kAccessCodeVariable)
+            continue;
         auto variable = bench.find<VariableObject>(name, dd::kVariable);
-        if (sameOnWire(*variable, variable->currentValue, value)) continue;
+        if (sameOnWire(*variable, variable->currentValue, value) || !writableWhenUnlocked(*target, name)) continue;
         steps.push_back({name, variable->currentValue, value, std::nullopt, ""});
     }
 
-    // What decides the attributes, and what a change leaves stale, as the configuration has it.
-    auto target = benchWith(configuration);
     std::map<std::string, std::size_t> index;
     for (std::size_t i = 0; i < steps.size(); ++i) index[steps[i].variable] = i;
     std::vector<std::set<std::size_t>> before(steps.size());

@@ -30,8 +30,8 @@ inline constexpr const char* kPostDownloadMethod = "__DDC__post_download";
 // The writes that bring the device, as the store holds it, to the
 // configuration: the variables some command writes that differ from it, a
 // variable after those that decide its attributes and after those whose
-// change leaves it stale, otherwise in declaration order. The access code is
-// never among them.
+// change leaves it stale, otherwise in declaration order. Neither the access
+// code nor the unit holders are among them.
 std::vector<DownloadStep> downloadSteps(DeviceSession& session, const Configuration& configuration);
 
 // Brings the device to the configuration: checks that it is a configuration

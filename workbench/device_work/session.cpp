@@ -32,7 +32,13 @@ void DeviceSession::connect(std::uint8_t pollingAddress) {
     pollingAddress_ = pollingAddress;
     device_.setPollingAddress(pollingAddress);
     const auto& identification = catalog_.identification();
-    const auto reply = exchange(identification);
+    DeviceReply reply;
+    try {
+        reply = exchange(identification);
+    } catch (const SessionStopped& e) {
+        throw SessionStopped("no device answers at polling address " + std::to_string(pollingAddress) + " (" +
+                             e.what() + ")");
+    }
     if (reply.responseCode != 0)
         throw SessionStopped("the device at polling address " + std::to_string(pollingAddress) +
                              " refused to identify itself: " + responseText(identification, reply.responseCode));
@@ -139,8 +145,9 @@ ReadReport DeviceSession::readRounds(std::set<std::string> wanted, bool withInpu
                 decideByHeldValues = true;
                 continue;
             }
+            // Only transactions whose other variables do not apply carry these.
             for (const auto& name : needed) {
-                report.unavailable[name] = "no read command applies under the device's current values";
+                report.notApplicable.push_back(name);
                 settleWithout(name);
             }
             break;

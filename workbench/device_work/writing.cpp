@@ -124,6 +124,7 @@ WriteResult writeVariable(DeviceSession& session, const std::string& variable, c
 
     auto object = evaluateVariable(bench, variable).object;
     WriteResult result;
+    result.requested = value;
     result.before = object->currentValue;
     auto keep = [&](const std::string& why) {
         bench.setValue(variable, result.before);
@@ -166,7 +167,7 @@ WriteResult writeVariable(DeviceSession& session, const std::string& variable, c
         if (name != variable && !(currentValue(bench, name) == was)) changed.push_back(name);
     const auto stale = without(staleAfter(bench, changed).items, variable);
     session.markStale(stale);
-    result.readBack = session.read(stale).read;
+    for (const auto& name : session.read(stale).read) result.readBack.push_back({name, held[name], currentValue(bench, name)});
     result.holds = currentValue(bench, variable);
     return result;
 }

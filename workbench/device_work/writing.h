@@ -12,12 +12,19 @@ namespace wb {
 // download writes the value it holds without them.
 enum class WriteKind { Edit, Download };
 
+// A variable the write left stale, read again.
+struct ReadBack {
+    std::string variable;
+    host::Variant before, after;
+};
+
 struct WriteResult {
+    host::Variant requested;
     host::Variant before;    // what the device held
     host::Variant holds;     // what it holds now, as the device says
     bool written = false;    // the device took the value, perhaps with a warning
     std::string message;     // the device's warning or refusal, or the action that stopped the write
-    std::vector<std::string> readBack; // variables the write left stale, read again
+    std::vector<ReadBack> readBack;
 };
 
 // Refuses, with UsageError and one line naming the variable, what the host

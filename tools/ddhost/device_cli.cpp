@@ -1,0 +1,142 @@
+#include "tools/ddhost/device_cli.h"
+
+#include <CLI/CLI.hpp>
+
+namespace ddhost {
+
+namespace {
+
+constexpr const char* kExitStatus =
+    "Exit status: 0 done; 1 the device failed (no answer, a refusal, not this\n"
+    "description's device, stopped); 2 bad input or a write the host refuses;\n"
+    "130 stopped with Ctrl-C.";
+
+constexpr const char* kDeviceHelp =
+    "The device is the simulated transmitter in this process unless --device\n"
+    "names a HART modem (serial:PATH) or a pseudo-terminal (pty:PATH, such as\n"
+    "'ddhost sim --pty' prints). Ctrl-C stops at the next exchange; a second\n"
+    "Ctrl-C ends at once.\n";
+
+void addLinkOptions(CLI::App& command, Options& options) {
+    addDeviceOptions(command, options.liveDevice);
+    command.add_option("--poll", options.pollingAddress, "Polling address of the device, 0 to 63")
+        ->capture_default_str();
+    command.add_option("--lang", options.language, "Language of labels, values and dialogs: en, fr, de, kt, it")
+        ->capture_default_str();
+}
+
+// The device's methods run as parts of a command: a person at the terminal
+// answers their dialogs, otherwise a script's answers do.
+void addMethodOptions(CLI::App& command, Options& options) {
+    command.add_option("--script", options.script,
+                       "JSON file whose answers answer the dialogs of the methods this command runs "
+                       "(see ddhost run --help)")
+        ->type_name("FILE");
+    command.add_option("--transcript", options.transcript,
+                       "Write every call of the builtins service to FILE, one JSON array a line")
+        ->type_name("FILE");
+}
+
+std::string footer(const std::string& what) { return what + "\n" + kDeviceHelp + "\n" + kExitStatus; }
+
+} // namespace
+
+std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& app, Options& options) {
+    std::vector<std::pair<CLI::App*, CommandFunction>> commands;
+
+    auto* connect = app.add_subcommand("connect", "Find the device and show its identity and status");
+    addLinkOptions(*connect, options);
+    connect->add_flag("--scan", options.scan, "Poll every address from 0 to 63 and list what answers");
+    connect->footer(footer(
+        "Polls the address with command 0, checks that the device is this description's\n"
+        "(its manufacturer and device type; otherwise names what answered), and shows\n"
+        "its identity and status: the device status bits and the additional status\n"
+        "with the description's texts.\n"));
+    commands.emplace_back(connect, connectCommand);
+
+    auto* upload = app.add_subcommand("upload", "Read the whole device and write its configuration file");
+    addLinkOptions(*upload, options);
+    addMethodOptions(*upload, options);
+    upload->add_option("--out", options.outFile, "The configuration file (default device-DEVICEID.json)")
+        ->type_name("FILE");
+    upload->footer(footer(
+        "Reads every device variable that applies to the device's configuration once,\n"
+        "with the fewest transactions, then runs the post-read actions and reads what\n"
+        "they leave stale. Shows a progress bar on a terminal (plain lines otherwise)\n"
+        "and writes the configuration as JSON: identity, every value, the time and\n"
+        "the link figures. The access code is never written. The file is written\n"
+        "whole at the end: an upload that stops leaves no file and says how far it got.\n"));
+    commands.emplace_back(upload, uploadCommand);
+
+    auto* read = app.add_subcommand("read", "Read variables from the device");
+    read->add_option("VAR", options.arguments, "Variables to read")->required();
+    addLinkOptions(*read, options);
+    read->add_flag("--json", options.json, "Print the values as one JSON object");
+    read->footer(footer(
+        "Reads the variables, and first the device variables that decide whether they\n"
+        "apply; a variable that does not apply shows as such.\n"));
+    commands.emplace_back(read, readCommand);
+
+    auto* write = app.add_subcommand("write", "Write variables to the device as a user's edits");
+    write->add_option("VAR=VALUE", options.arguments, "Variables and the values to write, in order")->required();
+    addLinkOptions(*write, options);
+    addMethodOptions(*write, options);
+    write->footer(footer(
+        "Refuses (one line, exit 2) a variable that is read-only or does not apply under\n"
+        "the device's current values, a locked device, and a value of the wrong kind,\n"
+        "outside the limits or not among the entries. Otherwise runs the pre-edit\n"
+        "actions, writes with the transaction that carries the variable, runs the\n"
+        "post-edit and write actions, and reads back what the refresh relations mark\n"
+        "stale. A device that refuses is named with its response code and the\n"
+        "description's text (exit 1). VALUE: a text type takes it as written; an\n"
+        "enumeration takes a number or an entry's description; otherwise as in --set.\n"));
+    commands.emplace_back(write, writeCommand);
+
+    auto* download = app.add_subcommand("download", "Write a configuration file to the device");
+    download->add_option("FILE", options.arguments, "A configuration file of 'ddhost upload'")->required()->expected(1);
+    addLinkOptions(*download, options);
+    addMethodOptions(*download, options);
+    download->add_flag("--dry-run", options.dryRun, "List what would be written; write nothing");
+    download->footer(footer(
+        "Reads the device, then runs the description's pre-download method (which\n"
+        "unlocks the device and brings it to the configured operating mode), writes\n"
+        "only the variables that differ, each after the variables it depends on, and\n"
+        "runs the post-download method, which locks the device as it was, also when\n"
+        "the download stops.\n"));
+    commands.emplace_back(download, downloadCommand);
+
+    auto* diff = app.add_subcommand("diff", "Compare a configuration file with another or with the device");
+    diff->add_option("FILE", options.arguments, "Configuration files: one to compare with the device, or two")
+        ->required()
+        ->expected(1, 2);
+    addLinkOptions(*diff, options);
+    diff->footer(std::string(
+                     "Lists every variable whose value differs, with its label, the values in their\n"
+                     "display formats and units, in the --lang language. With one FILE the other\n"
+                     "side is the device, uploaded now.\n\n") +
+                 kDeviceHelp +
+                 "\nExit status: 0 no differences, 1 differences (or the device failed), 2 bad input.");
+    commands.emplace_back(diff, diffCommand);
+
+    auto* monitor = app.add_subcommand("monitor", "Watch the measured values and the status");
+    addLinkOptions(*monitor, options);
+    monitor->add_option("--count", options.count, "Take N samples, one a line, then end")->type_name("N");
+    monitor->add_option("--interval", options.interval, "Seconds between samples")->capture_default_str();
+    monitor->add_flag("--json", options.json, "Print each sample as one JSON object a line");
+    monitor->footer(footer(
+        "Reads the dynamic variables (the primary and secondary values, the loop\n"
+        "current, the measured values) and the status anew for every sample. On a\n"
+        "terminal without --count the screen is redrawn until Ctrl-C.\n"));
+    commands.emplace_back(monitor, monitorCommand);
+    return commands;
+}
+
+void addMenuDeviceOptions(CLI::App& menu, Options& options) {
+    menu.add_option("--from", options.from, "Show the values of a configuration file of 'ddhost upload'")
+        ->type_name("FILE");
+    addDeviceOptions(menu, options.device);
+    menu.add_option("--poll", options.pollingAddress, "Polling address of the device, 0 to 63")
+        ->capture_default_str();
+}
+
+} // namespace ddhost

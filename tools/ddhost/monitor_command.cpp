@@ -1,0 +1,108 @@
+#include <chrono>
+#include <thread>
+
+#include "common/item_kind.h"
+#include "tools/ddhost/connection.h"
+#include "workbench/access_code.h"
+#include "workbench/device_work/monitor.h"
+#include "workbench/export.h"
+#include "workbench/value_text.h"
+
+namespace ddhost {
+
+namespace {
+
+// The sample as a person reads it: each value with its unit, and the texts
+// of the status bits set, device status first.
+struct Shown {
+    std::vector<std::pair<std::string, std::string>> values; // label, value
+    std::vector<std::string> status;
+};
+
+Shown shown(wb::DeviceSession& session, const wb::Sample& sample, const std::string& language) {
+    auto& bench = session.bench();
+    Shown result;
+    auto& status = result.status;
+    auto bits = [&](const std::string& name, const host::Variant& value) {
+        auto variable = bench.find<wb::VariableObject>(name, dd::kVariable);
+        wb::evaluateItem(bench, *variable);
+        for (auto& text : wb::bitTexts(*variable, static_cast<std::int64_t>(value.toNumber()), language))
+            status.push_back(std::move(text));
+    };
+    bits(session.catalog().deviceStatusVariable(), sample.deviceStatus);
+    for (const auto& [name, value] : sample.values) {
+        if (session.catalog().hasClass(name, wb::kDiagnosticClass)) {
+            bits(name, value);
+            continue;
+        }
+        auto variable = bench.find<wb::VariableObject>(name, dd::kVariable);
+        wb::evaluateItem(bench, *variable);
+        auto text = wb::valueText(*variable, value, language);
+        if (const auto unit = wb::unitText(bench, name, language); !unit.empty()) text += " " + unit;
+        result.values.emplace_back(wb::labelText(*variable, language), text);
+    }
+    return result;
+}
+
+wb::Json sampleJson(const wb::Sample& sample) {
+    wb::Json values = wb::Json::object();
+    for (const auto& [name, value] : sample.values) values[name] = wb::valueJson(value);
+    return {{"time", sample.time}, {"device_status", sample.deviceStatus}, {"values", std::move(values)}};
+}
+
+// Waits until the next sample is due; false when Ctrl-C came meanwhile.
+bool waitUntil(std::chrono::steady_clock::time_point due) {
+    while (std::chrono::steady_clock::now() < due) {
+        if (interruptRequested()) return false;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            std::chrono::milliseconds(50), due - std::chrono::steady_clock::now()));
+    }
+    return !interruptRequested();
+}
+
+} // namespace
+
+int monitorCommand(const Options& options, std::ostream& out) {
+    if (options.count < 0) throw wb::UsageError("--count takes a number of samples from 1");
+    if (options.interval < 0) throw wb::UsageError("--interval takes a number of seconds from 0");
+    Connection connection(options, options.liveDevice, out);
+    connection.connect();
+    auto& session = connection.session();
+    wb::Monitor monitor(session);
+    const bool redraw = options.outputIsTerminal && options.count == 0 && !options.json;
+    const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(options.interval));
+    auto due = std::chrono::steady_clock::now();
+    for (int taken = 0; options.count == 0 || taken < options.count; ++taken) {
+        if (taken > 0 && !waitUntil(due)) break;
+        due += interval;
+        wb::Sample sample;
+        try {
+            sample = monitor.sample();
+        } catch (const wb::SessionStopped&) {
+            if (interruptRequested()) break;
+            throw;
+        }
+        if (options.json) {
+            out << sampleJson(sample).dump() << std::endl;
+            continue;
+        }
+        const auto view = shown(session, sample, options.language);
+        if (redraw) {
+            out << "\033[H\033[2J" << sample.time << "  (Ctrl-C ends)\n";
+            for (const auto& [label, value] : view.values) out << "  " << label << ": " << value << "\n";
+            out << "  Status: " << (view.status.empty() ? "ok" : "") << "\n";
+            for (const auto& text : view.status) out << "    " << text << "\n";
+            out << std::flush;
+            continue;
+        }
+        out << sample.time;
+        for (const auto& [label, value] : view.values) out << "  " << label << " " << value;
+        std::string status;
+        for (const auto& text : view.status) status += (status.empty() ? "" : "; ") + text;
+        out << "  status " << (status.empty() ? "ok" : status) << std::endl;
+    }
+    return 0;
+}
+
+} // namespace ddhost

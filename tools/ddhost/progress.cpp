@@ -1,0 +1,52 @@
+#include "tools/ddhost/progress.h"
+
+#include <fmt/format.h>
+
+namespace ddhost {
+
+namespace {
+
+constexpr std::size_t kBarWidth = 24;
+
+} // namespace
+
+std::string seconds(std::chrono::microseconds time) {
+    return fmt::format("{:.1f} s", static_cast<double>(time.count()) / 1e6);
+}
+
+ProgressReport::ProgressReport(std::ostream& out, bool terminal, std::string what)
+    : out_(out), terminal_(terminal), what_(std::move(what)) {}
+
+std::string ProgressReport::figures() const {
+    const auto& f = last_.figures;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_);
+    std::string text = fmt::format("{}/{} items, {} transactions, {} bytes, {} elapsed, link {}", last_.done,
+                                   last_.total, f.transactions, f.bytesSent + f.bytesReceived, seconds(elapsed),
+                                   seconds(f.linkTime));
+    if (last_.done > 0 && last_.done < last_.total)
+        text += " of about " + seconds(f.linkTime * static_cast<long>(last_.total) / static_cast<long>(last_.done));
+    return text;
+}
+
+void ProgressReport::update(const wb::SessionProgress& progress) {
+    last_ = progress;
+    if (terminal_) {
+        const auto filled = progress.total ? kBarWidth * progress.done / progress.total : 0;
+        out_ << "\r\033[K" << what_ << " [" << std::string(filled, '#') << std::string(kBarWidth - filled, '.')
+             << "] " << figures() << std::flush;
+        drawn_ = true;
+        return;
+    }
+    const auto fifths = progress.total ? 5 * progress.done / progress.total : 0;
+    if (fifths > fifthsShown_ && progress.done < progress.total) {
+        fifthsShown_ = fifths;
+        out_ << what_ << ": " << figures() << "\n";
+    }
+}
+
+void ProgressReport::finish() {
+    if (terminal_ && drawn_) out_ << "\n";
+    drawn_ = false;
+}
+
+} // namespace ddhost

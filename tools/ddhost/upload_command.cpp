@@ -1,0 +1,97 @@
+#include <algorithm>
+
+#include "common/item_kind.h"
+#include "tools/ddhost/connection.h"
+#include "workbench/access_code.h"
+#include "workbench/atomic_file.h"
+#include "workbench/device_work/configuration.h"
+#include "workbench/export.h"
+#include "workbench/value_text.h"
+
+namespace ddhost {
+
+namespace {
+
+std::string defaultFileName(wb::Workbench& bench) {
+    const auto& id = bench.find<wb::VariableObject>("device_id", dd::kVariable)->currentValue;
+    return "device-" + std::to_string(static_cast<long>(id.toNumber())) + ".json";
+}
+
+} // namespace
+
+int uploadCommand(const Options& options, std::ostream& out) {
+    Connection connection(options, options.liveDevice, out);
+    auto& session = connection.session();
+    connection.connect();
+    const std::string path = options.outFile.empty() ? defaultFileName(connection.bench()) : options.outFile;
+
+    ProgressReport progress(out, options.outputIsTerminal, "upload");
+    connection.showProgress(&progress);
+    wb::ReadReport report;
+    try {
+        report = session.readAll();
+    } catch (const wb::SessionStopped& e) {
+        progress.finish();
+        const auto& last = progress.last();
+        throw wb::SessionStopped("upload stopped after " + std::to_string(last.done) + " of " +
+                                 std::to_string(last.total) + " items and " +
+                                 std::to_string(session.figures().transactions) + " transactions: " + e.what() +
+                                 "; " + path + " not written");
+    }
+    progress.finish();
+    const auto configuration = wb::configurationOf(session, report, options.liveDevice.device);
+    try {
+        wb::writeFileAtomically(path, wb::configurationText(configuration));
+    } catch (const std::runtime_error& e) {
+        throw wb::SessionStopped(e.what());
+    }
+    const auto& f = configuration.figures;
+    out << "Wrote " << path << ": " << configuration.identity.size() + configuration.values.size()
+        << " variables (" << configuration.notApplicable.size() << " not applicable, "
+        << configuration.unavailable.size() << " without value), " << f.transactions << " transactions, "
+        << f.bytesSent + f.bytesReceived << " bytes, link time " << seconds(f.linkTime) << "\n";
+    return 0;
+}
+
+int readCommand(const Options& options, std::ostream& out) {
+    Connection connection(options, options.liveDevice, out);
+    auto& session = connection.session();
+    auto& bench = connection.bench();
+    for (const auto& name : options.arguments) {
+        if (!bench.find<wb::VariableObject>(name, dd::kVariable)) throw wb::UsageError("unknown variable '" + name + "'");
+        if (!session.catalog().isDeviceVariable(name))
+            throw wb::UsageError(name + " is not read from the device: no read command carries it");
+    }
+    connection.connect();
+    const auto report = session.read(options.arguments, true);
+
+    wb::Json json = wb::Json::object();
+    for (const auto& name : options.arguments) {
+        auto variable = bench.find<wb::VariableObject>(name, dd::kVariable);
+        wb::evaluateItem(bench, *variable);
+        const bool applies = std::find(report.notApplicable.begin(), report.notApplicable.end(), name) ==
+                             report.notApplicable.end();
+        const auto missing = report.unavailable.find(name);
+        const bool hasValue = session.isFresh(name);
+        if (options.json) {
+            if (!hasValue) json[name] = nullptr;
+            else if (name == wb::kAccessCodeVariable) json[name] = wb::valueText(*variable, variable->currentValue, "en");
+            else json[name] = wb::valueJson(variable->currentValue);
+            continue;
+        }
+        out << wb::labelText(*variable, options.language) << " (" << name << "): ";
+        if (hasValue) {
+            out << wb::valueText(*variable, variable->currentValue, options.language);
+            if (const auto unit = wb::unitText(bench, name, options.language); !unit.empty()) out << " " << unit;
+        } else if (!applies) {
+            out << "not applicable";
+        } else {
+            out << "no value (" << (missing != report.unavailable.end() ? missing->second : "not read") << ")";
+        }
+        out << "\n";
+    }
+    if (options.json) out << json.dump() << "\n";
+    return 0;
+}
+
+} // namespace ddhost

@@ -1,0 +1,127 @@
+#include "common/item_kind.h"
+#include "hart/field_codec.h"
+#include "tools/ddhost/arguments.h"
+#include "tools/ddhost/connection.h"
+#include "workbench/device_work/download.h"
+#include "workbench/device_work/writing.h"
+#include "workbench/export.h"
+#include "workbench/language.h"
+#include "workbench/value_text.h"
+
+namespace ddhost {
+
+namespace {
+
+// VALUE as the variable takes it: a text type takes it as written; an
+// enumeration also takes an entry's description in the language; anything
+// else reads as in --set.
+std::pair<std::string, host::Variant> assignmentFor(wb::Workbench& bench, const std::string& text,
+                                                    const std::string& language) {
+    auto [name, value] = parseAssignment(text, "write");
+    auto variable = bench.find<wb::VariableObject>(name, dd::kVariable);
+    if (!variable) throw wb::UsageError("unknown variable '" + name + "'");
+    wb::evaluateItem(bench, *variable);
+    const auto* type = dynamic_cast<const wb::VariableTypeObject*>(variable->type.get());
+    const auto code = type ? type->code.value_or(-1) : -1;
+    const std::string raw = text.substr(text.find('=') + 1);
+    if (code == hart::kAscii || code == hart::kPackedAscii || code == hart::kDate) return {name, raw};
+    if (value.get<std::string>() && type)
+        for (const auto& [key, entry] : type->enums.entries)
+            if (wb::valueText(*variable, key, language) == raw) return {name, key};
+    return {name, value};
+}
+
+std::string shown(wb::Workbench& bench, const std::string& name, const host::Variant& value,
+                  const std::string& language) {
+    auto variable = bench.find<wb::VariableObject>(name, dd::kVariable);
+    auto text = wb::valueText(*variable, value, language);
+    if (const auto unit = wb::unitText(bench, name, language); !unit.empty() && !value.isEmpty()) text += " " + unit;
+    return text;
+}
+
+std::string labelled(wb::Workbench& bench, const std::string& name, const std::string& language) {
+    return wb::labelText(*bench.find<wb::VariableObject>(name, dd::kVariable), language) + " (" + name + ")";
+}
+
+void printResult(wb::Workbench& bench, const std::string& name, const wb::WriteResult& result,
+                 const std::string& language, std::ostream& out) {
+    out << labelled(bench, name, language) << ": ";
+    if (result.written)
+        out << shown(bench, name, result.before, language) << " -> " << shown(bench, name, result.holds, language);
+    else
+        out << "not written " << shown(bench, name, result.requested, language) << ", holds "
+            << shown(bench, name, result.holds, language);
+    if (!result.message.empty()) out << " (" << result.message << ")";
+    out << "\n";
+    if (result.readBack.empty()) return;
+    out << "  read back " << result.readBack.size() << (result.readBack.size() == 1 ? " variable" : " variables")
+        << " the write left stale";
+    std::string changed;
+    for (const auto& [stale, before, after] : result.readBack)
+        if (!before.isEmpty() && !(before == after)) {
+            auto variable = bench.find<wb::VariableObject>(stale, dd::kVariable);
+            changed += "\n    " + labelled(bench, stale, language) + ": " + shown(bench, stale, after, language) +
+                       " (was " + wb::valueText(*variable, before, language) + ")";
+        }
+    out << (changed.empty() ? ", none changed" : "; changed:" + changed) << "\n";
+}
+
+} // namespace
+
+int writeCommand(const Options& options, std::ostream& out) {
+    Connection connection(options, options.liveDevice, out);
+    auto& bench = connection.bench();
+    std::vector<std::pair<std::string, host::Variant>> assignments;
+    for (const auto& text : options.arguments) assignments.push_back(assignmentFor(bench, text, options.language));
+    connection.connect();
+    for (const auto& [name, value] : assignments) {
+        const auto result = wb::writeVariable(connection.session(), name, value, wb::WriteKind::Edit);
+        printResult(bench, name, result, options.language, out);
+        if (!result.written) return 1;
+    }
+    return 0;
+}
+
+int downloadCommand(const Options& options, std::ostream& out) {
+    Connection connection(options, options.liveDevice, out);
+    auto& bench = connection.bench();
+    const auto& path = options.arguments.at(0);
+    const auto configuration = wb::readConfiguration(bench, path);
+    connection.connect();
+
+    ProgressReport progress(out, options.outputIsTerminal, "reading the device");
+    connection.showProgress(&progress);
+    int failures = 0;
+    const auto report = wb::download(connection.session(), configuration, options.dryRun, [&](const wb::DownloadStep& step) {
+        progress.finish();
+        connection.showProgress(nullptr);
+        if (step.result) {
+            printResult(bench, step.variable, *step.result, options.language, out);
+            failures += step.result->written ? 0 : 1;
+        } else {
+            out << step.refused << "\n";
+            ++failures;
+        }
+    });
+    progress.finish();
+    if (options.dryRun) {
+        out << (report.steps.empty() ? "Nothing to write: the device holds " + path + "'s values\n"
+                                     : "Would write " + std::to_string(report.steps.size()) + " variables:\n");
+        for (const auto& step : report.steps)
+            out << "  " << labelled(bench, step.variable, options.language) << ": "
+                << shown(bench, step.variable, step.from, options.language) << " -> "
+                << shown(bench, step.variable, step.to, options.language) << "\n";
+        return 0;
+    }
+    if (report.steps.empty()) {
+        out << "Nothing to write: the device holds " << path << "'s values\n";
+        return 0;
+    }
+    if (!report.stopped.empty()) throw wb::SessionStopped("download stopped: " + report.stopped);
+    out << "Download of " << path << " done";
+    if (failures) out << ": " << failures << " variables not written";
+    out << "\n";
+    return failures ? 1 : 0;
+}
+
+} // namespace ddhost
