@@ -108,6 +108,11 @@ ReadReport DeviceSession::readRounds(std::set<std::string> wanted, bool withInpu
         bool decided = false;
         for (const auto& name : wanted) {
             if (settled.count(name)) continue;
+            if (isFresh(name)) { // it came with an earlier reply
+                report.read.push_back(name);
+                settled.insert(name);
+                continue;
+            }
             const auto state = evaluateVariable(bench_, name);
             validNow[name] = state.valid;
             bool waits = false;
@@ -133,11 +138,24 @@ ReadReport DeviceSession::readRounds(std::set<std::string> wanted, bool withInpu
             if (auto known = validNow.find(name); known != validNow.end()) return known->second;
             return validNow[name] = evaluateVariable(bench_, name).valid;
         };
-        const auto plan = planReads(catalog_, needed, [&](const CatalogEntry& entry) {
+        auto usable = [&](const CatalogEntry& entry) {
             return std::all_of(entry.carried.begin(), entry.carried.end(), [&](const std::string& name) {
                 return !deferred.count(name) && valid(name);
             });
-        });
+        };
+        // A variable that a transaction waiting on this round's reads also
+        // carries may come with it later, at no cost of its own.
+        std::set<std::string> now = needed;
+        for (const auto& entry : catalog_.entries()) {
+            if (entry.operation != kReadOperation || usable(entry)) continue;
+            const bool waits = std::all_of(entry.carried.begin(), entry.carried.end(), [&](const std::string& name) {
+                return deferred.count(name) || valid(name);
+            });
+            if (waits)
+                for (const auto& name : entry.carried) now.erase(name);
+        }
+        auto plan = planReads(catalog_, now, usable);
+        if (plan.empty() && deferred.empty()) plan = planReads(catalog_, needed, usable);
         reportProgress();
         if (plan.empty()) {
             if (decided || !inputsToAdd.empty()) continue;
