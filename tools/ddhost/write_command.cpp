@@ -39,6 +39,8 @@ std::string shown(wb::Workbench& bench, const std::string& name, const host::Var
     return text;
 }
 
+std::string variables(std::size_t count) { return std::to_string(count) + (count == 1 ? " variable" : " variables"); }
+
 std::string labelled(wb::Workbench& bench, const std::string& name, const std::string& language) {
     return wb::labelText(*bench.find<wb::VariableObject>(name, dd::kVariable), language) + " (" + name + ")";
 }
@@ -54,8 +56,7 @@ void printResult(wb::Workbench& bench, const std::string& name, const wb::WriteR
     if (!result.message.empty()) out << " (" << result.message << ")";
     out << "\n";
     if (result.readBack.empty()) return;
-    out << "  read back " << result.readBack.size() << (result.readBack.size() == 1 ? " variable" : " variables")
-        << " the write left stale";
+    out << "  read back " << variables(result.readBack.size()) << " the write left stale";
     std::string changed;
     for (const auto& [stale, before, after] : result.readBack)
         if (!before.isEmpty() && !(before == after)) {
@@ -106,7 +107,7 @@ int downloadCommand(const Options& options, std::ostream& out) {
     progress.finish();
     if (options.dryRun) {
         out << (report.steps.empty() ? "Nothing to write: the device holds " + path + "'s values\n"
-                                     : "Would write " + std::to_string(report.steps.size()) + " variables:\n");
+                                     : "Would write " + variables(report.steps.size()) + ":\n");
         for (const auto& step : report.steps)
             out << "  " << labelled(bench, step.variable, options.language) << ": "
                 << shown(bench, step.variable, step.from, options.language) << " -> "
@@ -119,7 +120,7 @@ int downloadCommand(const Options& options, std::ostream& out) {
     }
     if (!report.stopped.empty()) throw wb::SessionStopped("download stopped: " + report.stopped);
     out << "Download of " << path << " done";
-    if (failures) out << ": " << failures << " variables not written";
+    if (failures) out << ": " << variables(static_cast<std::size_t>(failures)) << " not written";
     out << "\n";
     return failures ? 1 : 0;
 }

@@ -1,0 +1,233 @@
+// ddhost's device commands against the simulated transmitter, in process and
+// over a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "common/access_codes.h"
+#include "ports/posix_port.h"
+#include "sim/serve.h"
+#include "sim/simulator.h"
+#include "support.h"
+
+namespace {
+
+using testing_support::ddhost;
+
+std::string temporary(const std::string& name) {
+    const auto path = testing::TempDir() + name;
+    std::remove(path.c_str());
+    return path;
+}
+
+nlohmann::json readJsonFile(const std::string& path) {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in);
+}
+
+bool exists(const std::string& path) { return std::ifstream(path).good(); }
+
+std::string unlock() { return "manu_alarm_enable_code=" + std::to_string(dd::accessCodes().unlock); }
+
+TEST(DeviceCommands, UploadWritesTheWholeConfiguration) {
+    const auto path = temporary("upload.json");
+    const auto r = ddhost({"upload", "--out", path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("upload: "), std::string::npos); // plain progress lines off a terminal
+    EXPECT_NE(r.out.find("Wrote " + path + ": "), std::string::npos);
+    const auto file = readJsonFile(path);
+    EXPECT_EQ(file["format"], "dd-configuration/1");
+    EXPECT_EQ(file["identity"]["device_type"], 195);
+    EXPECT_EQ(file["values"]["tag"], "DO 1");
+    EXPECT_FALSE(file["values"].contains("manu_alarm_enable_code"));
+    EXPECT_GT(file["figures"]["transactions"].get<int>(), 40);
+    EXPECT_TRUE(file["unavailable"].empty());
+}
+
+TEST(DeviceCommands, ConnectShowsIdentityAndStatusOrNamesWhatIsMissing) {
+    auto r = ddhost({"connect"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  Manufacturer: Marvik & Tolsen\n  Model: Solvanta MXT5Y7\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Status\n  Device status: "), std::string::npos) << r.out;
+
+    r = ddhost({"connect", "--poll", "5"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ddhost: no device answers at polling address 5 (the device did not answer command 0)\n");
+}
+
+TEST(DeviceCommands, ReadShowsValuesAndNeverTheAccessCode) {
+    auto r = ddhost({"read", "manu_mode", "manu_relay_PID_Kp", "manu_alarm_enable_code", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"manu_mode\":0,\"manu_relay_PID_Kp\":null,\"manu_alarm_enable_code\":\"locked\"}\n");
+    r = ddhost({"read", "manu_relay_PID_Kp", "manu_salinity", "--lang", "de"});
+    EXPECT_EQ(r.out, "Kp (manu_relay_PID_Kp): not applicable\nSalzgehalt (manu_salinity): 0.0 %\n");
+}
+
+TEST(DeviceCommands, WriteRefusesWithOneLineOrWritesAndReadsBack) {
+    auto r = ddhost({"write", "manu_salinity=2.5"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "ddhost: manu_salinity cannot be written: the device is locked (unlock it with: ddhost run "
+              "meth_access_device)\n");
+
+    r = ddhost({"write", unlock(), "manu_salinity=2.5", "manu_temperature_offset=1.5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Security locking (manu_alarm_enable_code): locked -> unlocked\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Salinity (manu_salinity): 0.0 % -> 2.5 %\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Temp.correct. (manu_temperature_offset): 0.0 degC -> 1.5 degC\n"
+                         "  read back 1 variable the write left stale"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find(std::to_string(dd::accessCodes().unlock) + "\n"), std::string::npos);
+
+    r = ddhost({"write", unlock(), "manu_mode=%SAT", "manu_salinity=9"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("Oper.mode (manu_mode): mg/l -> %SAT\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "ddhost: manu_salinity cannot be written: 9 is above its maximum 4\n");
+}
+
+TEST(DeviceCommands, DiffAndDownloadBringTheDeviceToAConfiguration) {
+    const auto uploaded = temporary("diff-a.json");
+    ASSERT_EQ(ddhost({"upload", "--out", uploaded}).status, 0);
+    auto changed = readJsonFile(uploaded);
+    changed["values"]["manu_salinity"] = 2.5;
+    changed["values"]["tag"] = "TANK 3";
+    const auto edited = temporary("diff-b.json");
+    std::ofstream(edited) << changed.dump();
+
+    auto r = ddhost({"diff", uploaded, edited});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Tag (tag): DO 1 -> TANK 3\nSalinity (manu_salinity): 0.0 % -> 2.5 %\n2 variables differ\n"),
+              std::string::npos)
+        << r.out;
+    r = ddhost({"diff", uploaded});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("+++ the device (sim)"), std::string::npos);
+
+    r = ddhost({"download", edited, "--dry-run"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Would write 2 variables:\n  Tag (tag): DO 1 -> TANK 3\n"
+                         "  Salinity (manu_salinity): 0.0 % -> 2.5 %\n"),
+              std::string::npos)
+        << r.out;
+
+    const auto transcript = temporary("download.jsonl");
+    r = ddhost({"download", edited, "--transcript", transcript});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Tag (tag): DO 1 -> TANK 3\nSalinity (manu_salinity): 0.0 % -> 2.5 %\n"), std::string::npos)
+        << r.out;
+    std::ifstream lines(transcript);
+    std::string all((std::istreambuf_iterator<char>(lines)), std::istreambuf_iterator<char>());
+    const auto pre = all.find("[\"Builtins.SendTransaction\",144,4866"); // the device's own code, kept aside
+    const auto post = all.rfind("[\"Builtins.SendTransaction\",145,4864"); // and written back at the end
+    EXPECT_NE(pre, std::string::npos);
+    EXPECT_NE(post, std::string::npos);
+    EXPECT_LT(pre, post);
+}
+
+TEST(DeviceCommands, MonitorPrintsSamples) {
+    auto r = ddhost({"monitor", "--count", "2", "--interval", "0", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    int samples = 0;
+    while (std::getline(lines, line)) {
+        const auto sample = nlohmann::json::parse(line);
+        EXPECT_TRUE(sample["values"]["manu_meas_value_main"].is_number());
+        EXPECT_TRUE(sample["values"].contains("xmtr_specific_status_0"));
+        ++samples;
+    }
+    EXPECT_EQ(samples, 2);
+    r = ddhost({"monitor", "--count", "1", "--interval", "0"});
+    EXPECT_NE(r.out.find("  Meas.value "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  status "), std::string::npos) << r.out;
+}
+
+TEST(DeviceCommands, MenuShowsAConfigurationsValues) {
+    const auto uploaded = temporary("menu.json");
+    ASSERT_EQ(ddhost({"upload", "--out", uploaded}).status, 0);
+    const auto r = ddhost({"menu", "hot_key", "--from", uploaded});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("├─ Write protect: No  [read-only]"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Meas.value: -"), std::string::npos) << r.out;
+}
+
+TEST(DeviceCommands, BadInputIsOneLineAndExit2) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"download", "no-such-file.json"}, "ddhost: cannot read 'no-such-file.json'\n"},
+        {{"upload", "--device", "modem"}, "ddhost: --device takes sim, serial:PATH or pty:PATH, not 'modem'\n"},
+        {{"read", "no_such_variable"}, "ddhost: unknown variable 'no_such_variable'\n"},
+        {{"read", "response_code"}, "ddhost: response_code is not read from the device: no read command carries it\n"},
+        {{"write", "manu_salinity"}, "ddhost: malformed write 'manu_salinity': expected VAR=VALUE\n"},
+        {{"connect", "--poll", "64"}, "ddhost: --poll takes a polling address from 0 to 63\n"},
+        {{"menu", "--from", "x.json", "--device", "sim"}, "ddhost: menu shows the values of --from or of --device, not of both\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const auto r = ddhost(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.error);
+    }
+    for (const char* command : {"connect", "upload", "read", "write", "download", "diff", "monitor"}) {
+        const auto r = ddhost({command, "--help"});
+        EXPECT_EQ(r.status, 0) << command;
+        EXPECT_NE(r.out.find("--device"), std::string::npos) << command;
+    }
+}
+
+// A simulated transmitter on a pseudo-terminal in this process, as 'ddhost
+// sim --pty' serves one; it falls silent after a number of replies if asked.
+class ServedTransmitter {
+public:
+    explicit ServedTransmitter(std::optional<int> replies = std::nullopt, bool unlocked = false) : replies_(replies) {
+        if (unlocked) {
+            auto state = transmitter_.state();
+            state.values["manu_alarm_enable_code"] = dd::accessCodes().unlock;
+            transmitter_.restore(state);
+        }
+        server_ = std::thread([this] {
+            sim::serve(terminal_.port(), transmitter_, stop_, [this](const hart::TraceEntry& entry) {
+                if (entry.sent && replies_ && --*replies_ <= 0) stop_ = true;
+            });
+        });
+    }
+    ~ServedTransmitter() {
+        stop_ = true;
+        server_.join();
+    }
+    std::string device() const { return "pty:" + terminal_.path(); }
+
+private:
+    sim::Simulator transmitter_;
+    ports::PseudoTerminal terminal_;
+    std::optional<int> replies_;
+    std::atomic<bool> stop_{false};
+    std::thread server_;
+};
+
+TEST(DeviceCommandsOverAPty, WritesStayWithTheDeviceAndASilentDeviceLeavesNoFile) {
+    {
+        ServedTransmitter served(std::nullopt, true);
+        ASSERT_EQ(ddhost({"write", "--device", served.device(), "manu_salinity=3"}).status, 0);
+        const auto r = ddhost({"read", "--device", served.device(), "manu_salinity", "--json"});
+        EXPECT_EQ(r.out, "{\"manu_salinity\":3.0}\n");
+    }
+    ServedTransmitter fallsSilent(10);
+    const auto path = temporary("silent.json");
+    const auto r = ddhost({"upload", "--device", fallsSilent.device(), "--out", path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("ddhost: upload stopped after ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(" transactions: the device did not answer command "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(path + " not written\n"), std::string::npos) << r.err;
+    EXPECT_FALSE(exists(path));
+}
+
+} // namespace
