@@ -4,7 +4,7 @@
 #include "common/item_kind.h"
 #include "tools/ddhost/arguments.h"
 #include "tools/ddhost/commands.h"
-#include "workbench/array_objects.h"
+#include "workbench/device_work/variable_state.h"
 #include "workbench/export.h"
 #include "workbench/operations.h"
 #include "workbench/variable_objects.h"
@@ -15,45 +15,6 @@ namespace {
 
 void evaluate(wb::Workbench& bench, const char* operation, const std::string& name) {
     wb::runOnItem(bench, *wb::findOperation(operation), name);
-}
-
-// The methods of an action list, in list order.
-std::vector<std::string> actions(const std::optional<host::Ptr<host::ItemRefList>>& list) {
-    std::vector<std::string> names;
-    if (auto own = list ? std::dynamic_pointer_cast<wb::ItemRefListObject>(*list) : nullptr)
-        for (const auto& ref : own->entries) names.push_back(wb::refOf(ref).first);
-    return names;
-}
-
-std::vector<std::string> refNames(const std::optional<host::Ptr<host::RelationItemList>>& list) {
-    std::vector<std::string> names;
-    if (auto own = list ? std::dynamic_pointer_cast<wb::RelationItemListObject>(*list) : nullptr)
-        for (const auto& ref : own->entries) names.push_back(wb::refOf(ref).first);
-    return names;
-}
-
-struct Stale {
-    std::vector<std::string> relations; // whose triggers include the variable
-    std::vector<std::string> items;     // their refreshed items, each once
-};
-
-// What a change of the variable leaves stale, relation by relation in
-// declaration order.
-Stale staleAfter(wb::Workbench& bench, const std::string& variable) {
-    Stale stale;
-    for (const auto& item : bench.items().items()) {
-        if (item->kind() != dd::kRefreshRelation) continue;
-        const std::string name = item->name();
-        evaluate(bench, "ComputeRefreshSpecifier", name);
-        auto relation = std::dynamic_pointer_cast<wb::RefreshRelationObject>(item);
-        const auto triggers = refNames(relation->triggerItems);
-        if (std::find(triggers.begin(), triggers.end(), variable) == triggers.end()) continue;
-        stale.relations.push_back(name);
-        for (const auto& refreshed : refNames(relation->refreshItems))
-            if (std::find(stale.items.begin(), stale.items.end(), refreshed) == stale.items.end())
-                stale.items.push_back(refreshed);
-    }
-    return stale;
 }
 
 } // namespace
@@ -75,7 +36,7 @@ int editCommand(const Options& options, std::ostream& out) {
         throw wb::UsageError(name + " cannot be edited: it does not apply under the current values");
 
     MethodRunner runner(bench, options, out);
-    for (const auto& method : actions(variable->preEdit)) {
+    for (const auto& method : wb::actionNames(variable->preEdit)) {
         if (!runner.run(method)) {
             out << "Pre-edit action " << method << " aborted: " << name << " keeps its value\n";
             return kAborted;
@@ -84,7 +45,7 @@ int editCommand(const Options& options, std::ostream& out) {
     bench.setValue(name, value);
     out << name << " = " << wb::valueJson(value).dump() << "\n";
     bool aborted = false;
-    for (const auto& method : actions(variable->postEdit)) {
+    for (const auto& method : wb::actionNames(variable->postEdit)) {
         if (!runner.run(method)) {
             out << "Post-edit action " << method << " aborted\n";
             aborted = true;
@@ -92,7 +53,7 @@ int editCommand(const Options& options, std::ostream& out) {
         }
     }
 
-    const Stale stale = staleAfter(bench, name);
+    const wb::Stale stale = wb::staleAfter(bench, {name});
     if (stale.items.empty()) {
         out << "Stale: none\n";
     } else {
