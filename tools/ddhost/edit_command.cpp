@@ -1,6 +1,3 @@
-#include <algorithm>
-#include <vector>
-
 #include "common/item_kind.h"
 #include "tools/ddhost/arguments.h"
 #include "tools/ddhost/commands.h"

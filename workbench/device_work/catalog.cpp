@@ -97,21 +97,22 @@ bool Catalog::hasClass(std::string_view variable, std::int32_t bit) const {
     return found != classes_.end() && found->second.count(bit);
 }
 
-std::vector<const CatalogEntry*> Catalog::readsOf(std::string_view variable) const {
-    std::vector<const CatalogEntry*> reads;
+std::vector<const CatalogEntry*> Catalog::entriesNaming(std::int32_t operation, std::vector<std::string> CatalogEntry::*list,
+                                                        std::string_view variable) const {
+    std::vector<const CatalogEntry*> found;
     for (const auto& entry : entries_)
-        if (entry.operation == kReadOperation &&
-            std::find(entry.carried.begin(), entry.carried.end(), variable) != entry.carried.end())
-            reads.push_back(&entry);
-    return reads;
+        if (entry.operation == operation &&
+            std::find((entry.*list).begin(), (entry.*list).end(), variable) != (entry.*list).end())
+            found.push_back(&entry);
+    return found;
+}
+
+std::vector<const CatalogEntry*> Catalog::readsOf(std::string_view variable) const {
+    return entriesNaming(kReadOperation, &CatalogEntry::carried, variable);
 }
 
 std::vector<const CatalogEntry*> Catalog::writesOf(std::string_view variable) const {
-    std::vector<const CatalogEntry*> writes;
-    for (const auto& entry : entries_)
-        if (entry.operation == kWriteOperation &&
-            std::find(entry.requested.begin(), entry.requested.end(), variable) != entry.requested.end())
-            writes.push_back(&entry);
+    auto writes = entriesNaming(kWriteOperation, &CatalogEntry::requested, variable);
     std::stable_sort(writes.begin(), writes.end(), [](const CatalogEntry* a, const CatalogEntry* b) {
         return a->requested.size() < b->requested.size();
     });

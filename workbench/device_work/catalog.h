@@ -82,6 +82,9 @@ public:
     std::optional<ResponseCodeText> responseCode(const CatalogEntry& entry, std::int32_t code) const;
 
 private:
+    std::vector<const CatalogEntry*> entriesNaming(std::int32_t operation, std::vector<std::string> CatalogEntry::*list,
+                                                   std::string_view variable) const;
+
     std::vector<CatalogEntry> entries_;
     std::vector<std::string> deviceVariables_;
     std::set<std::string, std::less<>> deviceSet_;
