@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +16,7 @@
 #include "sim/serve.h"
 #include "sim/simulator.h"
 #include "support.h"
+#include "tools/ddhost/progress.h"
 
 namespace {
 
@@ -181,6 +184,28 @@ TEST(DeviceCommands, BadInputIsOneLineAndExit2) {
         EXPECT_EQ(r.status, 0) << command;
         EXPECT_NE(r.out.find("--device"), std::string::npos) << command;
     }
+}
+
+TEST(Progress, ABarOnATerminalPlainLinesOtherwise) {
+    std::ostringstream bar, lines;
+    ddhost::ProgressReport onTerminal(bar, true, "upload"), offTerminal(lines, false, "upload");
+    for (std::size_t done = 0; done <= 10; ++done) {
+        wb::SessionProgress progress{done, 10, {}};
+        progress.figures.transactions = done;
+        progress.figures.linkTime = std::chrono::milliseconds(400) * static_cast<long>(done);
+        onTerminal.update(progress);
+        offTerminal.update(progress);
+    }
+    onTerminal.finish();
+    EXPECT_NE(bar.str().find("\r\033[Kupload [############............] 5/10 items, 5 transactions, 0 bytes, "),
+              std::string::npos)
+        << bar.str();
+    EXPECT_NE(bar.str().find("link 2.0 s of about 4.0 s"), std::string::npos) << bar.str();
+    EXPECT_EQ(bar.str().back(), '\n');
+    // A line at each fifth of the way, none at the end: the command's summary follows.
+    const auto plain = lines.str();
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), '\n'), 4) << plain;
+    EXPECT_EQ(plain.find('\r'), std::string::npos);
 }
 
 // A simulated transmitter on a pseudo-terminal in this process, as 'ddhost

@@ -9,6 +9,8 @@
 #include "hart/field_codec.h"
 #include "workbench/device_work/session.h"
 #include "workbench/device_work/writing.h"
+#include "tools/ddhost/interrupt.h"
+#include <csignal>
 #include "workbench/access_code.h"
 #include "workbench/atomic_file.h"
 #include "workbench/device_work/config_diff.h"
@@ -60,6 +62,7 @@ struct DeviceFixture : testing::Test {
         device->values["current_input_enabled"] = 1;
         device->values["manu_mode"] = 1;
         service = std::make_shared<wb::ScriptedBuiltins>(bench, wb::Script{});
+        service->attachDevice(std::shared_ptr<wb::Device>(device.get(), [](wb::Device*) {}));
         bench.setBuiltins(service);
     }
 
@@ -142,6 +145,24 @@ TEST_F(DeviceFixture, ADeviceThatStopsAnsweringEndsTheRead) {
         EXPECT_EQ(std::string(e.what()), "the device did not answer command " + std::to_string(command) +
                                              (transaction ? " transaction " + std::to_string(transaction) : ""));
     }
+}
+
+TEST_F(DeviceFixture, CtrlCStopsTheReadAtItsNextExchange) {
+    ddhost::InterruptScope scope;
+    auto stopping = hooks();
+    stopping.stopRequested = ddhost::interruptRequested;
+    stopping.progress = [&](const wb::SessionProgress&) {
+        if (device->sent.size() == 5) std::raise(SIGINT);
+    };
+    wb::DeviceSession session(bench, *device, stopping);
+    session.connect(0);
+    try {
+        session.readAll();
+        FAIL() << "not stopped";
+    } catch (const wb::SessionStopped& e) {
+        EXPECT_STREQ(e.what(), "stopped at the user's request");
+    }
+    EXPECT_EQ(device->sent.size(), 5u);
 }
 
 TEST_F(DeviceFixture, ARefusedReadLeavesItsVariablesWithoutValueAndGoesOn) {
@@ -303,7 +324,7 @@ TEST_F(DeviceFixture, ADiffNamesWhatDiffersWithLabelsAndUnitsInTheLanguage) {
 }
 
 TEST_F(DeviceFixture, ADownloadWritesWhatDiffersInAnOrderTheDeviceAccepts) {
-    unlock();
+    device->values["manu_alarm_enable_code"] = 0; // locked: the pre-download method unlocks it
     device->values["manu_relay_PID_Kp"] = 10.0;
     device->values["manu_salinity"] = 1.0;
     wb::Configuration configuration;
@@ -337,7 +358,12 @@ TEST_F(DeviceFixture, ADownloadWritesWhatDiffersInAnOrderTheDeviceAccepts) {
     EXPECT_LT(device->position(145, 305), device->position(145, 576));
     EXPECT_EQ(device->values["manu_relay_function"], host::Variant(1));
     EXPECT_EQ(device->values["manu_relay_pv_switch_on"], host::Variant(5.0));
-    EXPECT_EQ(std::count_if(device->sent.begin(), device->sent.end(), [](const auto& s) { return s.first == 145; }), 2);
+    // Besides the two values: the pre-download method's unlock and the post-download method's code back.
+    std::vector<std::int32_t> writes;
+    for (const auto& [command, transaction] : device->sent)
+        if (command == 145) writes.push_back(transaction);
+    EXPECT_EQ(writes, (std::vector<std::int32_t>{4864, 305, 576, 4864}));
+    EXPECT_EQ(device->values["manu_alarm_enable_code"], host::Variant(0));
 }
 
 TEST_F(DeviceFixture, ADownloadRefusesAConfigurationOfAnotherKindOfDevice) {

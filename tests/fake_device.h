@@ -32,7 +32,7 @@ public:
 
     using wb::Device::send;
     wb::DeviceReply send(wb::Workbench& bench, std::int32_t command, std::int32_t transaction,
-                         const hart::Values&) override {
+                         const hart::Values& assigned) override {
         const auto* entry = catalog_.find(command, transaction);
         sent.emplace_back(command, transaction);
         figures_.transactions++;
@@ -43,10 +43,14 @@ public:
         reply.answered = true;
         reply.responseCode = responseCode ? responseCode(*entry) : 0;
         if (reply.responseCode != 0) return reply;
-        if (entry->operation == wb::kWriteOperation)
+        if (entry->operation == wb::kWriteOperation) {
             for (const auto& [name, value] : wb::currentValues(bench, entry->request)) values[name] = value;
-        for (const auto& name : entry->carried)
-            if (auto value = values.find(name); value != values.end()) reply.values[name] = value->second;
+            for (const auto& [name, value] : assigned)
+                if (std::find(entry->requested.begin(), entry->requested.end(), name) != entry->requested.end())
+                    values[name] = value;
+        }
+        for (std::size_t i = 2; i < entry->reply.size(); ++i)
+            if (auto value = memberValue(*entry, i)) reply.values[entry->reply[i].variable] = *value;
         wb::storeValues(bench, reply.values);
         return reply;
     }
@@ -64,6 +68,20 @@ public:
     const wb::Catalog& catalog() const { return catalog_; }
 
 private:
+    // The value at a reply's field: the field's variable's, or, as a device
+    // answers the same request the same way, that of the variable another
+    // transaction with the same request has there.
+    std::optional<host::Variant> memberValue(const wb::CatalogEntry& entry, std::size_t field) const {
+        if (entry.reply[field].kind != hart::FieldKind::Variable) return std::nullopt;
+        if (auto own = values.find(entry.reply[field].variable); own != values.end()) return own->second;
+        for (const auto& other : catalog_.entries()) {
+            if (other.operation != entry.operation || !other.sameRequestAs(entry)) continue;
+            if (field >= other.reply.size() || other.reply[field].kind != hart::FieldKind::Variable) continue;
+            if (auto value = values.find(other.reply[field].variable); value != values.end()) return value->second;
+        }
+        return std::nullopt;
+    }
+
     static constexpr std::size_t kFrameBytes = 14; // preambles, delimiter, long address, command, count, checksum
     wb::Catalog catalog_;
     wb::LinkFigures figures_;
