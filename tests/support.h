@@ -5,12 +5,17 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "common/context.h"
+#include "common/item_kind.h"
 #include "tools/ddhost/cli.h"
 #include "workbench/call_json.h"
+#include "workbench/command_objects.h"
 #include "workbench/export.h"
+#include "workbench/operations.h"
+#include "workbench/transaction_fields.h"
 #include "workbench/workbench.h"
 
 namespace testing_support {
@@ -51,6 +56,35 @@ struct DeclaredBench {
     }
     dd::Context context() { return {bench.kernel(), bench.model(), bench.classes()}; }
     std::vector<std::string> calls() { return recordedCalls(bench.recorder()); }
+};
+
+// A declared store whose variables hold their types, as after the host had
+// them evaluated; commands are evaluated when first asked for.
+struct CodecBench : DeclaredBench {
+    explicit CodecBench(std::initializer_list<wb::Without> withouts = {}, bool evaluateVariables = true) {
+        for (const auto& w : withouts) bench.addWithout(w);
+        if (!evaluateVariables) return;
+        const auto& computeVar = *wb::findOperation("ComputeVarAttrs");
+        for (const auto& item : bench.items().items())
+            if (item->kind() == dd::kVariable) wb::runOnItem(bench, computeVar, item->name());
+    }
+
+    wb::TransactionFields transaction(const std::string& command, std::int32_t number = 0) {
+        auto fields = wb::transactionFields(bench, this->command(command), number);
+        EXPECT_TRUE(fields) << command << " has no transaction " << number;
+        return fields.value_or(wb::TransactionFields{});
+    }
+
+    std::vector<wb::TransactionFields> transactions(const std::string& command) {
+        return wb::transactionFields(bench, this->command(command));
+    }
+
+    // The command item, evaluated.
+    const wb::CommandObject& command(const std::string& command) {
+        auto object = bench.find<wb::CommandObject>(command, dd::kCommand);
+        if (!object->evaluated) wb::runOnItem(bench, *wb::findOperation("ComputeCmdAttrs"), command);
+        return *object;
+    }
 };
 
 } // namespace testing_support

@@ -2,9 +2,11 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "workbench/json_value.h"
 #include "workbench/workbench.h"
 
 namespace wb {
@@ -20,15 +22,11 @@ using Json = nlohmann::json;
 bool isTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
 
 host::Variant valueOf(const Json& v, const std::string& where) {
-    if (v.is_null()) return {};
-    if (v.is_number_integer()) {
-        const auto n = v.get<std::int64_t>();
-        if (n < INT32_MIN || n > INT32_MAX) fail(where, "integer out of range");
-        return static_cast<std::int32_t>(n);
+    try {
+        return variantOf(v);
+    } catch (const std::invalid_argument& e) {
+        fail(where, e.what());
     }
-    if (v.is_number()) return v.get<double>();
-    if (v.is_string()) return v.get<std::string>();
-    fail(where, "a value must be a number, a text or null");
 }
 
 std::int32_t byteOf(const Json& object, const char* key, const std::string& where) {
