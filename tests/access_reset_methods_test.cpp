@@ -26,19 +26,6 @@ constexpr int kLock = 1234;
 // access codes set to the tests' own.
 class AccessResetRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (auto& [name, text, saved] : settings_) {
-            if (const char* old = std::getenv(name)) saved = old;
-            setenv(name, text, 1);
-        }
-    }
-    void TearDown() override {
-        for (auto& [name, text, saved] : settings_) {
-            if (saved) setenv(name, saved->c_str(), 1);
-            else unsetenv(name);
-        }
-    }
-
     Lines run(const std::string& method, const std::string& script = "{}",
               std::shared_ptr<wb::Device> device = nullptr) {
         auto service = std::make_shared<wb::ScriptedBuiltins>(t_.bench, wb::parseScript(script));
@@ -56,12 +43,7 @@ protected:
     }
 
 private:
-    struct Setting {
-        const char* name;
-        const char* text;
-        std::optional<std::string> saved;
-    };
-    Setting settings_[2] = {{dd::kUnlockCodeSetting, "37", {}}, {dd::kLockCodeSetting, "1234", {}}};
+    testing_support::ScopedAccessCodes codes_{"37", "1234"};
     testing_support::DeclaredBench t_;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/access_codes.h"
 #include "common/context.h"
 #include "common/item_kind.h"
 #include "tools/ddhost/cli.h"
@@ -46,6 +49,35 @@ inline DdhostResult ddhost(const std::vector<std::string>& args) {
     const int status = ::ddhost::run(args, out, err);
     return {status, out.str(), err.str()};
 }
+
+// The access-code settings set to a test's own while it lasts, so that no
+// code in force ever shows in a failure; the old settings come back after.
+class ScopedAccessCodes {
+public:
+    ScopedAccessCodes(const char* unlock, const char* lock) {
+        for (auto& [name, text, saved] : settings_) {
+            text = name == dd::kUnlockCodeSetting ? unlock : lock;
+            if (const char* old = std::getenv(name)) saved = old;
+            setenv(name, text, 1);
+        }
+    }
+    ~ScopedAccessCodes() {
+        for (auto& [name, text, saved] : settings_) {
+            if (saved) setenv(name, saved->c_str(), 1);
+            else unsetenv(name);
+        }
+    }
+    ScopedAccessCodes(const ScopedAccessCodes&) = delete;
+    ScopedAccessCodes& operator=(const ScopedAccessCodes&) = delete;
+
+private:
+    struct Setting {
+        const char* name;
+        const char* text;
+        std::optional<std::string> saved;
+    };
+    Setting settings_[2] = {{dd::kUnlockCodeSetting, nullptr, {}}, {dd::kLockCodeSetting, nullptr, {}}};
+};
 
 // A declared store, recording from now on.
 struct DeclaredBench {

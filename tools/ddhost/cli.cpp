@@ -10,6 +10,7 @@
 
 #include "common/access_codes.h"
 #include "host/error.h"
+#include "sim/faults.h"
 #include "tools/ddhost/commands.h"
 
 namespace ddhost {
@@ -147,8 +148,17 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     sim->add_flag("--pty", options.pty, "Serve on a new pseudo-terminal and print its path")->required();
     sim->add_flag("--trace-frames", options.device.traceFrames,
                   "Print every frame heard and sent, in hex with its decoded header, on standard error");
+    sim->add_option("--state", options.deviceFile,
+                    "Device file: the transmitter starts from it where it exists and writes its state "
+                    "into it when it stops")
+        ->type_name("FILE");
+    sim->add_option("--faults", options.faults, std::string("Faults to inject: ") + std::string(sim::kFaultSpecSyntax))
+        ->type_name("SPEC");
     sim->footer("The first line of output is the path of the pseudo-terminal; another ddhost talks to\n"
-                "the transmitter with --device pty:PATH. It serves until interrupted (Ctrl-C or SIGTERM).");
+                "the transmitter with --device pty:PATH. It serves until interrupted (Ctrl-C or SIGTERM).\n"
+                "The transmitter starts with the factory's configuration, takes the access codes from\n"
+                "DD_UNLOCK_CODE and DD_LOCK_CODE as the host does, and after a reset stays silent for\n"
+                "5 seconds.");
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -30,6 +30,8 @@ struct Options {
     std::istream* terminal = nullptr; // a person's input; dialogs are asked only there
     DeviceOptions device;
     bool pty = false;                  // sim: serve on a new pseudo-terminal
+    std::string faults;                // sim: the faults to inject
+    std::string deviceFile;            // sim: the device's state, read and written
     std::ostream* diagnostics = nullptr; // standard error: frame traces
 };
 
