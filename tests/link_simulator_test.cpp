@@ -131,13 +131,7 @@ protected:
     Lines run(const std::string& method, const std::string& script) {
         auto service = std::make_shared<wb::ScriptedBuiltins>(d_->host.bench, wb::parseScript(script));
         service->attachDevice(d_->device);
-        d_->host.bench.setBuiltins(service);
-        auto object = d_->host.bench.find<wb::MethodObject>(method, dd::kMethod);
-        d_->host.bench.server().ExecuteMethodBody(d_->host.bench.kernel(), d_->host.bench.model(), method, object,
-                                                  false);
-        Lines lines;
-        for (const auto& line : service->transcript()) lines.push_back(line.dump());
-        return lines;
+        return testing_support::runMethod(d_->host.bench, service, method);
     }
     sim::Simulator& simulator() { return d_->simulator(); }
     SimulatedDevice& device() { return *d_; }
@@ -147,12 +141,7 @@ private:
     std::unique_ptr<SimulatedDevice> d_;
 };
 
-Lines filtered(const Lines& lines, const std::string& operation) {
-    Lines kept;
-    for (const auto& line : lines)
-        if (line.rfind("[\"Builtins." + operation + "\"", 0) == 0) kept.push_back(line);
-    return kept;
-}
+using testing_support::filtered;
 
 TEST_F(MethodOnSimulator, AccessDeviceUnlocksTheSimulatorOnlyWithTheUnlockCode) {
     const host::Variant locked = simulator().value("manu_alarm_enable_code");
