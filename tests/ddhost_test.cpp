@@ -9,6 +9,7 @@
 #include "tools/ddhost/cli.h"
 #include "tools/ddhost/icon_file.h"
 #include "common/access_codes.h"
+#include "items/variables/variables.h"
 #include "server/kernel_information.h"
 
 namespace {
@@ -35,6 +36,27 @@ TEST(Ddhost, ExportCarriesTheServerAndDeclaredBlocksAndTheState) {
     EXPECT_EQ(json["refresh_relations"].size(), 21u);
     EXPECT_EQ(json["unit_relations"].size(), 4u);
     EXPECT_TRUE(json["trace"].is_array());
+}
+
+// The export shows validity only where a variable's routine set it: the
+// variables with a rule, and the one set true unconditionally.
+TEST(Ddhost, ExportShowsValidityOnlyWhereTheServerSetIt) {
+    const auto result = ddhost({"export"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto variables = Json::parse(result.out)["variables"];
+    std::size_t without = 0;
+    for (const dd::VariableDef* def : dd::variableTable().entries()) {
+        const std::string name(def->name);
+        const bool set = def->validity || def->alwaysValid;
+        EXPECT_EQ(variables[name].contains("validity"), set) << name;
+        if (def->alwaysValid) {
+            EXPECT_EQ(variables[name]["validity"], true) << name;
+        }
+        if (!set) ++without;
+    }
+    EXPECT_EQ(without, 123u);
+    const auto shown = ddhost({"show", "manu_mode"});
+    EXPECT_NE(shown.out.find("  Validity    as the host has it\n"), std::string::npos) << shown.out;
 }
 
 TEST(Ddhost, BadInputIsOneClearLineAndANonZeroExit) {
