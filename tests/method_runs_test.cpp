@@ -239,14 +239,22 @@ TEST(SendActions, OnlyOpenTheServiceSendingAndShowingNothing) {
 
 // --- The scripted service ---------------------------------------------------
 
-TEST(ScriptedService, AssignmentsWaitForSaveValues) {
+TEST(ScriptedService, TheRunSeesItsAssignmentsWhichWaitForSaveValues) {
     ScriptedRun run;
     run.set("unit_min_sec", std::int32_t{9});
     EXPECT_EQ(run.service->AssignCode("unit_min_sec", 50), 0);
-    EXPECT_EQ(run.service->IntegerValue("unit_min_sec"), 9);
-    run.service->SaveValues();
     EXPECT_EQ(run.service->IntegerValue("unit_min_sec"), 50);
+    EXPECT_EQ(run.service->AssignFromVariable("unit_min", "unit_min_sec"), 0);
+    EXPECT_EQ(run.service->NumericValue("unit_min"), 50.0);
+    EXPECT_EQ(run.value("unit_min_sec"), host::Variant(std::int32_t{9}));
+    run.service->SaveValues();
+    EXPECT_EQ(run.value("unit_min_sec"), host::Variant(std::int32_t{50}));
     EXPECT_THROW(run.service->IntegerValue("no_such_variable"), host::Error);
+
+    // A new run forgets what the last one left unsaved.
+    run.service->AssignCode("unit_min_sec", 51);
+    run.service->beginRun();
+    EXPECT_EQ(run.service->IntegerValue("unit_min_sec"), 50);
 }
 
 TEST(ScriptedService, MalformedScriptsAreRejectedWithTheirPlace) {

@@ -127,7 +127,7 @@ void ScriptedBuiltins::show(const std::string& text, const host::ItemIds& ids) {
             if (n < ids.size() && ids[n] > 0 && static_cast<std::size_t>(ids[n]) <= items.size()) {
                 const auto& item = items[static_cast<std::size_t>(ids[n] - 1)];
                 if (auto v = std::dynamic_pointer_cast<VariableObject>(item)) {
-                    shown += textOf(v->currentValue);
+                    shown += textOf(valueOf(v->name(), "show"));
                     ++i;
                     continue;
                 }
@@ -138,12 +138,20 @@ void ScriptedBuiltins::show(const std::string& text, const host::ItemIds& ids) {
     *display_ << shown << "\n";
 }
 
-host::Variant ScriptedBuiltins::storedValue(const std::string& variable, const char* operation) const {
+// What the run sees: its own assignment where it made one, else the store's value.
+host::Variant ScriptedBuiltins::valueOf(const std::string& variable, const char* operation) {
     auto object = bench_.find<VariableObject>(variable, dd::kVariable);
     if (!object)
         throw host::Error(host::kInvalidArgument, std::string("Builtins.") + operation,
                           "unknown variable '" + variable + "'");
+    if (const auto* pending = pendingValue(variable)) return *pending;
     return object->currentValue;
+}
+
+host::Variant* ScriptedBuiltins::pendingValue(const std::string& variable) {
+    for (auto& [name, value] : pending_)
+        if (name == variable) return &value;
+    return nullptr;
 }
 
 std::int32_t ScriptedBuiltins::assign(const char* /*operation*/, const std::string& variable,
@@ -151,9 +159,7 @@ std::int32_t ScriptedBuiltins::assign(const char* /*operation*/, const std::stri
     // A name that is no variable (a failed reference in the body) fails the
     // assignment, as a host refuses it, and the method goes on.
     if (!bench_.find<VariableObject>(variable, dd::kVariable)) return kNoVariable;
-    auto it = std::find_if(pending_.begin(), pending_.end(),
-                           [&](const auto& p) { return p.first == variable; });
-    if (it != pending_.end()) it->second = std::move(value);
+    if (auto* pending = pendingValue(variable)) *pending = std::move(value);
     else pending_.emplace_back(variable, std::move(value));
     return 0;
 }
@@ -274,7 +280,7 @@ void ScriptedBuiltins::SetLocals(host::Ptr<host::KeyedCollection> locals) {
 
 std::int32_t ScriptedBuiltins::IntegerValue(const std::string& variable) {
     record("IntegerValue", variable);
-    const double n = storedValue(variable, "IntegerValue").toNumber();
+    const double n = valueOf(variable, "IntegerValue").toNumber();
     const auto result = static_cast<std::int32_t>(std::trunc(n));
     log("IntegerValue", variable, result);
     return result;
@@ -282,7 +288,7 @@ std::int32_t ScriptedBuiltins::IntegerValue(const std::string& variable) {
 
 double ScriptedBuiltins::NumericValue(const std::string& variable) {
     record("NumericValue", variable);
-    const double result = storedValue(variable, "NumericValue").toNumber();
+    const double result = valueOf(variable, "NumericValue").toNumber();
     log("NumericValue", variable, result);
     return result;
 }
@@ -318,7 +324,7 @@ std::int32_t ScriptedBuiltins::AssignFloat(const std::string& variable, double v
 std::int32_t ScriptedBuiltins::AssignFromVariable(const std::string& destination,
                                                   const std::string& source) {
     record("AssignFromVariable", destination, source);
-    const auto result = assign("AssignFromVariable", destination, storedValue(source, "AssignFromVariable"));
+    const auto result = assign("AssignFromVariable", destination, valueOf(source, "AssignFromVariable"));
     log("AssignFromVariable", destination, source, result);
     return result;
 }
@@ -348,8 +354,9 @@ void ScriptedBuiltins::SaveValues() {
     log("SaveValues");
 }
 
-// Takes the next reply; values it carries go to the store, and a condition
-// masked on in the masks that govern now requests an abort.
+// Takes the next reply; values it carries go to the store, replacing what the
+// run assigned to them, and a condition masked on in the masks that govern
+// now requests an abort.
 std::int32_t ScriptedBuiltins::send(host::Ptr<host::CharArray> status) {
     const ScriptReply got = reply();
     const Masks& m = masks();
@@ -359,7 +366,10 @@ std::int32_t ScriptedBuiltins::send(host::Ptr<host::CharArray> status) {
         lastResult_ = kNoAnswer;
         return lastResult_;
     }
-    for (const auto& [name, value] : got.values) bench_.setValue(name, value);
+    for (const auto& [name, value] : got.values) {
+        bench_.setValue(name, value);
+        std::erase_if(pending_, [&](const auto& p) { return p.first == name; });
+    }
     fillStatus(status, got.responseCode, got.deviceStatus);
     if ((m.responseCode && got.responseCode != 0) || (m.deviceStatus & got.deviceStatus) != 0)
         abortRequested_ = true;

@@ -20,13 +20,14 @@ class Workbench;
 // The builtins service of a method run, answered from a script instead of a
 // user and a device.
 //
-// Values: IntegerValue and NumericValue read the host's store. The five
-// assignments (and an entry through GetDeviceVariableValue) are held as
-// pending until SaveValues writes them to the store, so that a method that
-// ends without saving leaves the store as it was; a later read within the
-// run still sees the stored value. An assignment to a name that is no
-// variable fails with 1 and holds nothing. Values a reply carries go to the store at
-// once, as a device upload does.
+// Values: the five assignments (and an entry through GetDeviceVariableValue)
+// are held as pending until SaveValues writes them to the store, so that a
+// method that ends without saving leaves the store as it was. Within the run
+// IntegerValue, NumericValue, AssignFromVariable and the %0 placeholders of
+// dialogs see the pending value where there is one, else the store's. An
+// assignment to a name that is no variable fails with 1 and holds nothing.
+// Values a reply carries go to the store at once, as a device upload does,
+// and replace a pending assignment of the same variable.
 //
 // Masks: every mask starts at 0, so no failed send requests an abort. On 1,
 // a send whose condition is masked on requests an abort: a response code
@@ -131,7 +132,8 @@ private:
     const ScriptAnswer* nextAnswer();
     [[noreturn]] void misfit(const std::string& dialog) const;
     void show(const std::string& text, const host::ItemIds& ids);
-    host::Variant storedValue(const std::string& variable, const char* operation) const;
+    host::Variant valueOf(const std::string& variable, const char* operation);
+    host::Variant* pendingValue(const std::string& variable);
     std::int32_t assign(const char* operation, const std::string& variable, host::Variant value);
     std::int32_t send(host::Ptr<host::CharArray> status);
     Masks& masks() { return abortRequested_ ? masks_[1] : masks_[0]; }
