@@ -66,7 +66,7 @@ TEST(Edit, UnlockedEditRunsItsPostEditActionAndListsWhatTurnsStale) {
     // update_meas_value_units sees the new mode: %SAT gives unit code 242.
     for (const char* expected : {R"(["Builtins.IntegerValue","manu_mode",1])",
                                  R"(["Builtins.PutInteger","meas_value_units",242,0])",
-                                 R"(["Builtins.SendTransaction",144,262,0])", R"(["Builtins.SaveValues"])"})
+                                 R"(["Builtins.SendTransaction",144,262,-3])", R"(["Builtins.SaveValues"])"})
         EXPECT_NE(std::find(transcript.begin(), transcript.end(), expected), transcript.end()) << expected;
 
     // The stale list: refresh_manu_mode's items first, in order, then those

@@ -287,6 +287,13 @@ std::string tempFile(const std::string& name, const std::string& content) {
     return path.string();
 }
 
+Lines linesOf(const std::string& path) {
+    std::ifstream in(path);
+    Lines lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 TEST(DdhostRun, ExitStatusTellsHowTheMethodEnded) {
     const std::string wrongCode = std::to_string(dd::accessCodes().unlock == 1 ? 2 : 1);
     const auto script = tempFile("wrong.json", R"({"answers": [{"value": )" + wrongCode + R"(}, {"ok": true}]})");
@@ -308,6 +315,14 @@ TEST(DdhostRun, ExitStatusTellsHowTheMethodEnded) {
     auto plain = ddhost({"run", "update_meas_value_units", "--set", "manu_mode=1"});
     EXPECT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(plain.out, "");
+}
+
+TEST(DdhostRun, WithoutAScriptNoDeviceAnswers) {
+    const auto transcript = tempFile("no_device.jsonl", "");
+    auto ran = ddhost({"run", "update_meas_value_units", "--set", "manu_mode=1", "--transcript", transcript});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(filtered(linesOf(transcript), "SendTransaction"),
+              Lines{R"(["Builtins.SendTransaction",144,262,-3])"});
 }
 
 TEST(DdhostRun, BadInputIsOneClearLine) {

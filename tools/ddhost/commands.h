@@ -47,8 +47,9 @@ int editCommand(const Options& options, std::ostream& out);
 // Exit status of a method run that ended through its abort methods.
 inline constexpr int kAborted = 3;
 
-// The builtins service of method runs: scripted with --script, asking the
-// person at the terminal without one, and otherwise cancelling every dialog.
+// The builtins service of method runs: scripted with --script; without one no
+// device answers, and the person at the terminal answers the dialogs, or
+// where there is none every dialog is cancelled.
 std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const Options& options,
                                                     std::ostream& out);
 

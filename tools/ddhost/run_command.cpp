@@ -12,7 +12,7 @@ std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const 
                                                     std::ostream& out) {
     if (options.script.empty() && options.terminal)
         return std::make_shared<wb::InteractiveBuiltins>(bench, *options.terminal, out, options.language);
-    wb::Script script = options.script.empty() ? wb::Script{} : wb::readScript(options.script);
+    wb::Script script = options.script.empty() ? wb::noDevice() : wb::readScript(options.script);
     return std::make_shared<wb::ScriptedBuiltins>(bench, std::move(script), &out, options.language);
 }
 

@@ -74,7 +74,7 @@ ScriptAnswer answerOf(ScriptAnswer::Kind kind, host::Variant value = {}, std::in
 
 InteractiveBuiltins::InteractiveBuiltins(Workbench& bench, std::istream& in, std::ostream& out,
                                          std::string language, Wait wait)
-    : ScriptedBuiltins(bench, Script{}, &out, std::move(language)), in_(in), out_(out),
+    : ScriptedBuiltins(bench, noDevice(), &out, std::move(language)), in_(in), out_(out),
       wait_(wait ? std::move(wait) : Wait(sleepFor)) {}
 
 std::string InteractiveBuiltins::text(const char* multiLanguage) const {
@@ -121,12 +121,6 @@ std::optional<ScriptAnswer> InteractiveBuiltins::answer(Dialog dialog, const std
         }
     }
     return std::nullopt;
-}
-
-ScriptReply InteractiveBuiltins::reply() {
-    ScriptReply none;
-    none.silent = true;
-    return none;
 }
 
 } // namespace wb

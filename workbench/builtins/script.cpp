@@ -87,6 +87,12 @@ ScriptReply replyOf(const Json& r, const std::string& where) {
 
 } // namespace
 
+Script noDevice() {
+    Script script;
+    script.afterReplies.silent = true;
+    return script;
+}
+
 Script parseScript(const std::string& text) {
     Json json;
     try {

@@ -29,7 +29,13 @@ struct ScriptReply {
 struct Script {
     std::vector<ScriptAnswer> answers;
     std::vector<ScriptReply> replies;
+    // The reply to every send once the replies are used up: a device that
+    // answers with response code 0 and status 0.
+    ScriptReply afterReplies;
 };
+
+// A run with no device attached: no answers, and every send goes unanswered.
+Script noDevice();
 
 // Parses a script, {"answers": [...], "replies": [...]}; throws UsageError
 // with the place of the fault for malformed input.

@@ -104,7 +104,7 @@ std::optional<ScriptAnswer> ScriptedBuiltins::answer(Dialog dialog, const std::v
 }
 
 ScriptReply ScriptedBuiltins::reply() {
-    return repliesUsed_ < script_.replies.size() ? script_.replies[repliesUsed_++] : ScriptReply{};
+    return repliesUsed_ < script_.replies.size() ? script_.replies[repliesUsed_++] : script_.afterReplies;
 }
 
 void ScriptedBuiltins::misfit(const std::string& dialog) const {

@@ -41,7 +41,7 @@ class Workbench;
 // ProcessAbort; the request lasts for the rest of the run.
 //
 // Who answers is a matter of two hooks, answer() and reply(): a service that
-// asks a person and finds no device overrides them and keeps all the rest.
+// asks a person overrides answer() and keeps all the rest.
 class ScriptedBuiltins : public HostObject<host::Builtins> {
 public:
     // Dialog texts (their segment in the language, English by default) go to
