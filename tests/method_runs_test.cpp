@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -323,6 +324,50 @@ TEST(DdhostRun, WithoutAScriptNoDeviceAnswers) {
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(filtered(linesOf(transcript), "SendTransaction"),
               Lines{R"(["Builtins.SendTransaction",144,262,-3])"});
+}
+
+// Wherever a code passes through the service, the transcript shows "***"
+// in its place, and only there.
+TEST(DdhostRun, TranscriptsNeverHoldAnAccessCode) {
+    const auto codes = dd::accessCodes();
+    const std::string unlock = std::to_string(codes.unlock), lock = std::to_string(codes.lock);
+    const std::string other = std::to_string(codes.unlock == 23 ? 24 : 23);
+    const std::string entry = R"(["Builtins.GetLocalVariableValue","Please enter device access code!|de|Bitte )"
+                              R"(Zugangscode eingeben!",[],)";
+    const struct {
+        std::vector<std::string> args;
+        std::string answers;
+        Lines shown; // lines the transcript holds
+    } cases[] = {
+        {{"run", "meth_abort_reset"}, "", {R"(["Builtins.AssignInteger","manu_alarm_enable_code","***",0])"}},
+        {{"run", "__DDC__pre_download"}, "", {R"(["Builtins.PutInteger","manu_alarm_enable_code","***",0])"}},
+        {{"run", "meth_access_device"}, "{\"value\": " + unlock + "}",
+         {entry + R"("***",0])", R"(["Builtins.AssignInteger","manu_alarm_enable_code","***",0])"}},
+        {{"run", "meth_sensor_reset"}, "{\"value\": " + lock + "}, {\"ok\": true}", {entry + R"("***",0])"}},
+        {{"run", "meth_access_device"}, "{\"value\": " + other + "}, {\"ok\": true}", {entry + other + ",0]"}},
+        {{"run", "manu_alarm_enable_code_post_edit", "--set", "manu_alarm_enable_code=" + lock}, "",
+         {R"(["Builtins.NumericValue","manu_alarm_enable_code","***"])"}},
+        {{"edit", "manu_alarm_enable_code=" + unlock, "--set", "manu_alarm_enable_code=37"}, "",
+         {R"(["Builtins.NumericValue","manu_alarm_enable_code","***"])"}},
+        {{"run", "update_meas_value_units", "--set", "manu_mode=" + unlock}, "",
+         {R"(["Builtins.IntegerValue","manu_mode",)" + unlock + "]"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const auto script = tempFile("codes.json", R"({"answers": [)" + c.answers + "]}");
+        const auto transcript = tempFile("codes.jsonl", "");
+        auto args = c.args;
+        args.insert(args.end(), {"--script", script, "--transcript", transcript});
+        const auto ran = ddhost(args);
+        EXPECT_NE(ran.status, 2) << ran.err;
+        const Lines lines = linesOf(transcript);
+        for (const auto& line : c.shown)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+        if (c.args[1] == "update_meas_value_units") continue; // the mode may equal a code
+        for (const auto& line : lines)
+            for (const auto& argument : Json::parse(line))
+                EXPECT_FALSE(argument.is_number() && dd::isAccessCode(argument.get<double>())) << line;
+    }
 }
 
 TEST(DdhostRun, BadInputIsOneClearLine) {

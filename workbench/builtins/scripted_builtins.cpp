@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "common/access_codes.h"
 #include "common/item_kind.h"
 #include "host/error.h"
 #include "workbench/command_objects.h"
@@ -28,7 +29,6 @@ class ExtensionObject final : public host::BuiltinsExtension {};
 
 Json toJson(const std::string& v) { return v; }
 Json toJson(std::int32_t v) { return v; }
-Json toJson(double v) { return v; }
 Json toJson(bool v) { return v; }
 Json toJson(const Json& v) { return v; }
 Json toJson(const host::ItemIds& ids) { return Json(ids); }
@@ -57,6 +57,16 @@ void fillStatus(const host::Ptr<host::CharArray>& status, std::int32_t responseC
     else if (status)
         status->SetText(bytes);
 }
+
+// A transcript is a log: it never holds an access code. Values of the
+// variables that hold one, and entries equal to one, show as this.
+constexpr const char* kHidden = "***";
+
+Json logged(const std::string& variable, const Json& value) {
+    return dd::isAccessCodeVariable(variable) ? Json(kHidden) : value;
+}
+
+Json loggedEntry(std::int32_t local) { return dd::isAccessCode(local) ? Json(kHidden) : Json(local); }
 
 std::int32_t maskWith(std::int32_t mask, std::int32_t bits, std::int32_t on) {
     return on ? (mask | bits) : (mask & ~bits);
@@ -215,7 +225,7 @@ std::int32_t ScriptedBuiltins::GetLocalVariableValue(const std::string& text, co
     } else {
         local = *given->value.get<std::int32_t>();
     }
-    log("GetLocalVariableValue", text, ids, local, result);
+    log("GetLocalVariableValue", text, ids, loggedEntry(local), result);
     return result;
 }
 
@@ -282,42 +292,42 @@ std::int32_t ScriptedBuiltins::IntegerValue(const std::string& variable) {
     record("IntegerValue", variable);
     const double n = valueOf(variable, "IntegerValue").toNumber();
     const auto result = static_cast<std::int32_t>(std::trunc(n));
-    log("IntegerValue", variable, result);
+    log("IntegerValue", variable, logged(variable, result));
     return result;
 }
 
 double ScriptedBuiltins::NumericValue(const std::string& variable) {
     record("NumericValue", variable);
     const double result = valueOf(variable, "NumericValue").toNumber();
-    log("NumericValue", variable, result);
+    log("NumericValue", variable, logged(variable, result));
     return result;
 }
 
 std::int32_t ScriptedBuiltins::AssignInteger(const std::string& variable, std::int32_t value) {
     record("AssignInteger", variable, value);
     const auto result = assign("AssignInteger", variable, value);
-    log("AssignInteger", variable, value, result);
+    log("AssignInteger", variable, logged(variable, value), result);
     return result;
 }
 
 std::int32_t ScriptedBuiltins::AssignCode(const std::string& variable, std::int32_t value) {
     record("AssignCode", variable, value);
     const auto result = assign("AssignCode", variable, value);
-    log("AssignCode", variable, value, result);
+    log("AssignCode", variable, logged(variable, value), result);
     return result;
 }
 
 std::int32_t ScriptedBuiltins::PutInteger(const std::string& variable, std::int32_t value) {
     record("PutInteger", variable, value);
     const auto result = assign("PutInteger", variable, value);
-    log("PutInteger", variable, value, result);
+    log("PutInteger", variable, logged(variable, value), result);
     return result;
 }
 
 std::int32_t ScriptedBuiltins::AssignFloat(const std::string& variable, double value) {
     record("AssignFloat", variable, value);
     const auto result = assign("AssignFloat", variable, value);
-    log("AssignFloat", variable, value, result);
+    log("AssignFloat", variable, logged(variable, value), result);
     return result;
 }
 
