@@ -95,6 +95,25 @@ TEST(Edit, UnlockedEditRunsItsPostEditActionAndListsWhatTurnsStale) {
     EXPECT_EQ(stale, expected);
 }
 
+// The value line shows what the variable holds after its post-edit actions,
+// and the entry too where an action changed it; a code shows as "***".
+TEST(Edit, SaysWhatTheVariableHoldsAfterItsPostEditActions) {
+    const auto codes = dd::accessCodes();
+    const std::string other = code(codes.unlock == 45 ? 46 : 45);
+    const std::pair<std::string, std::string> cases[] = {
+        {"manu_alarm_enable_code=" + code(codes.lock), "manu_alarm_enable_code = 37 (entered ***)"},
+        {"manu_alarm_enable_code=" + other, "manu_alarm_enable_code = " + other},
+        {"manu_alarm_enable_code=" + code(codes.unlock), "manu_alarm_enable_code = ***"},
+    };
+    for (const auto& [assignment, shown] : cases) {
+        const auto result = ddhost({"edit", assignment, "--set", "manu_alarm_enable_code=37"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        const Lines out = linesOf(result.out);
+        ASSERT_FALSE(out.empty()) << assignment;
+        EXPECT_EQ(out.front(), shown) << result.out;
+    }
+}
+
 // The interactive service driven through string streams.
 struct Terminal {
     DeclaredBench t;

@@ -127,10 +127,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                      "Evaluates the variable under the current values (--set) and refuses the\n"
                      "edit when it is read-only or does not apply (one line on standard error,\n"
                      "exit 2). Otherwise runs the methods of its pre-edit actions, gives it the\n"
-                     "value in the host's store, runs its post-edit actions and lists the\n"
-                     "variables left stale: the refreshed items of every refresh relation whose\n"
-                     "triggers include the variable, in order, each once. Nothing is written to a\n"
-                     "device. When a pre-edit action aborts the variable keeps its value.\n"
+                     "value in the host's store and runs its post-edit actions. Then prints the\n"
+                     "value the variable holds (with the value entered where an action changed\n"
+                     "it; an access code shows as ***) and lists the variables left stale: the\n"
+                     "refreshed items of every refresh relation whose triggers include the\n"
+                     "variable, in order, each once. Nothing is written to a device. When a\n"
+                     "pre-edit action aborts the variable keeps its value.\n"
                      "VALUE reads as in --set.\n\n") +
                  kServiceHelp +
                  "\n"

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/access_codes.h"
 #include "common/item_kind.h"
 #include "tools/ddhost/arguments.h"
 #include "tools/ddhost/commands.h"
@@ -30,6 +31,12 @@ std::vector<std::string> refNames(const std::optional<host::Ptr<host::RelationIt
     if (auto own = list ? std::dynamic_pointer_cast<wb::RelationItemListObject>(*list) : nullptr)
         for (const auto& ref : own->entries) names.push_back(wb::refOf(ref).first);
     return names;
+}
+
+// A value as edit prints it: an access code never.
+std::string shown(const std::string& variable, const host::Variant& value) {
+    const bool code = dd::isAccessCodeVariable(variable) && value.isNumber() && dd::isAccessCode(value.toNumber());
+    return code ? "***" : wb::valueJson(value).dump();
 }
 
 struct Stale {
@@ -82,7 +89,6 @@ int editCommand(const Options& options, std::ostream& out) {
         }
     }
     bench.setValue(name, value);
-    out << name << " = " << wb::valueJson(value).dump() << "\n";
     bool aborted = false;
     for (const auto& method : actions(variable->postEdit)) {
         if (!runner.run(method)) {
@@ -91,6 +97,10 @@ int editCommand(const Options& options, std::ostream& out) {
             break;
         }
     }
+    // What the variable holds now; a post-edit action may have changed the entry.
+    out << name << " = " << shown(name, variable->currentValue);
+    if (!(variable->currentValue == value)) out << " (entered " << shown(name, value) << ")";
+    out << "\n";
 
     const Stale stale = staleAfter(bench, name);
     if (stale.items.empty()) {
