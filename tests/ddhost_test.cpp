@@ -89,6 +89,24 @@ TEST(Ddhost, BadInputIsOneClearLineAndANonZeroExit) {
     EXPECT_EQ(unknown.err, "ddhost: unknown variable 'no_such_variable'\n");
 }
 
+TEST(Ddhost, LanguagesAreThoseTheTextsHold) {
+    const auto kt = ddhost({"show", "meas_upper_range_value", "--lang", "kt"});
+    ASSERT_EQ(kt.status, 0) << kt.err;
+    EXPECT_NE(kt.out.find("PV URL\n"), std::string::npos) << kt.out;
+    EXPECT_EQ(kt.out.find(".b."), std::string::npos) << kt.out;
+    for (const char* command : {"show", "menu", "run", "edit"}) {
+        const auto help = ddhost({command, "--help"});
+        EXPECT_NE(help.out.find("en, fr, de, kt"), std::string::npos) << command;
+        EXPECT_EQ(help.out.find(", it"), std::string::npos) << command;
+    }
+    for (const char* language : {"it", "xx", ""}) {
+        const auto refused = ddhost({"menu", "--lang", language});
+        EXPECT_EQ(refused.status, 2) << language;
+        EXPECT_EQ(refused.err, "ddhost: unknown language '" + std::string(language) + "': use one of en, fr, de, kt\n");
+        EXPECT_EQ(refused.out, "");
+    }
+}
+
 TEST(Ddhost, HelpOnEveryCommand) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--help"}, {"info", "--help"}, {"items", "--help"}, {"show", "--help"},

@@ -11,10 +11,17 @@
 #include "common/access_codes.h"
 #include "host/error.h"
 #include "tools/ddhost/commands.h"
+#include "workbench/language.h"
 
 namespace ddhost {
 
 namespace {
+
+std::string languages() {
+    std::string list;
+    for (auto code : wb::kLanguages) list += (list.empty() ? "" : ", ") + std::string(code);
+    return list;
+}
 
 void addStateOptions(CLI::App& command, Options& options, bool withWithout) {
     command.add_option("--set", options.sets,
@@ -62,7 +69,7 @@ void addServiceOptions(CLI::App& command, Options& options) {
     command.add_option("--transcript", options.transcript,
                        "Write every call of the builtins service to FILE, one JSON array a line")
         ->type_name("FILE");
-    command.add_option("--lang", options.language, "Language of dialogs: en, fr, de, kt, it")
+    command.add_option("--lang", options.language, "Language of dialogs: " + languages())
         ->capture_default_str();
 }
 
@@ -87,13 +94,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     show->add_option("NAME", options.name, "Item name")->required();
     addStateOptions(*show, options, true);
     show->add_flag("--json", options.json, "Print JSON");
-    show->add_option("--lang", options.language, "Language of texts: en, fr, de, kt, it")
+    show->add_option("--lang", options.language, "Language of texts: " + languages())
         ->capture_default_str();
 
     auto* menu = app.add_subcommand("menu", "A menu tree with labels and current values");
     menu->add_option("MENU", options.name, "Menu name")->capture_default_str();
     addStateOptions(*menu, options, true);
-    menu->add_option("--lang", options.language, "Language of texts: en, fr, de, kt, it")
+    menu->add_option("--lang", options.language, "Language of texts: " + languages())
         ->capture_default_str();
     menu->footer("Default menu: root_menu. Values show where the menu shows them; [read-only] marks "
                  "what cannot be edited from the menu; methods end in '...'.");
@@ -155,6 +162,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
 
     try {
+        if (!wb::isLanguage(options.language))
+            throw wb::UsageError("unknown language '" + options.language + "': use one of " + languages());
         if (info->parsed()) return infoCommand(options, out);
         if (items->parsed()) return itemsCommand(options, out);
         if (show->parsed()) return showCommand(options, out);

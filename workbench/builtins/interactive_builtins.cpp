@@ -15,20 +15,19 @@ namespace {
 
 constexpr const char* kConfirm =
     "Press Enter to continue|fr|Appuyer sur Entrée pour continuer|de|Weiter mit Enter"
-    "|kt|.b.Enter.e. de tuzuku|it|Premere Invio per continuare";
+    "|kt|.b.Enter.e. de tuzuku";
 constexpr const char* kValue =
     "Value (empty line cancels)|fr|Valeur (ligne vide : annuler)|de|Wert (Leerzeile: Abbruch)"
-    "|kt|atai (kuugyou de torikesi)|it|Valore (riga vuota: annulla)";
+    "|kt|atai (kuugyou de torikesi)";
 constexpr const char* kChoice =
     "Choice (empty line cancels)|fr|Choix (ligne vide : annuler)|de|Auswahl (Leerzeile: Abbruch)"
-    "|kt|sentaku (kuugyou de torikesi)|it|Scelta (riga vuota: annulla)";
+    "|kt|sentaku (kuugyou de torikesi)";
 constexpr const char* kWholeNumber =
     "Enter a whole number.|fr|Entrer un nombre entier.|de|Ganze Zahl eingeben."
-    "|kt|seisuu wo nyuuryoku site kudasai.|it|Inserire un numero intero.";
+    "|kt|seisuu wo nyuuryoku site kudasai.";
 constexpr const char* kNoSuchChoice =
     "Enter one of the numbers shown.|fr|Entrer l'un des numéros affichés."
-    "|de|Eine der angezeigten Nummern eingeben.|kt|hyouji sareta bangou wo nyuuryoku site kudasai."
-    "|it|Inserire uno dei numeri indicati.";
+    "|de|Eine der angezeigten Nummern eingeben.|kt|hyouji sareta bangou wo nyuuryoku site kudasai.";
 
 std::string trimmed(const std::string& line) {
     const auto first = line.find_first_not_of(" \t\r");
