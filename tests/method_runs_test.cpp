@@ -326,6 +326,61 @@ TEST(DdhostRun, WithoutAScriptNoDeviceAnswers) {
               Lines{R"(["Builtins.SendTransaction",144,262,-3])"});
 }
 
+std::string contentOf(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(DdhostRun, TranscriptsAreWholeOrAbsent) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "method_runs_test_whole";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string transcript = (folder / "run.jsonl").string();
+    const std::string script = (folder / "script.json").string();
+    std::ofstream(script) << R"({"answers": [{"ok": true}]})";
+    std::ofstream(transcript) << "earlier\n";
+
+    // Bad input leaves the file as it was, and a script is never overwritten.
+    const std::vector<std::string> bad[] = {
+        {"run", "no_such_method", "--transcript", transcript},
+        {"run", "meth_access_device", "--script", script, "--transcript", transcript}, // a misfit answer
+        {"run", "copy_unit_min_sec", "--script", script, "--transcript", script},
+        {"run", "copy_unit_min_sec", "--transcript", folder.string()},
+        {"run", "copy_unit_min_sec", "--transcript", (folder / "none" / "run.jsonl").string()},
+    };
+    for (const auto& args : bad) {
+        const auto ran = ddhost(args);
+        EXPECT_EQ(ran.status, 2) << args.back();
+        EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+    }
+    EXPECT_EQ(ddhost({"run", "copy_unit_min_sec", "--script", script, "--transcript", script}).err,
+              "ddhost: --transcript '" + script + "' is the script; name another file\n");
+    EXPECT_EQ(contentOf(transcript), "earlier\n");
+    EXPECT_EQ(contentOf(script), R"({"answers": [{"ok": true}]})");
+
+    // A run that ends, normally or through its abort methods, replaces it whole.
+    EXPECT_EQ(ddhost({"run", "copy_unit_min_sec", "--set", "manu_alarm_delay_unit=1", "--transcript", transcript}).status, 0);
+    EXPECT_EQ(contentOf(transcript), "[\"Builtins.IntegerValue\",\"manu_alarm_delay_unit\",1]\n"
+                                     "[\"Builtins.AssignCode\",\"unit_min_sec\",50,0]\n[\"Builtins.SaveValues\"]\n");
+    EXPECT_EQ(ddhost({"run", "meth_access_device", "--transcript", transcript}).status, 3);
+    EXPECT_EQ(linesOf(transcript).back(), R"(["Builtins.AbortMethods",[]])");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"run.jsonl", "script.json"})) << "no temporary file remains";
+
+    // A file that cannot be replaced is written directly, every write checked.
+    if (fs::exists("/dev/full")) {
+        const auto full = ddhost({"run", "copy_unit_min_sec", "--transcript", "/dev/full"});
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(full.err, "ddhost: cannot write transcript '/dev/full': No space left on device\n");
+    }
+    fs::remove_all(folder);
+}
+
 // Wherever a code passes through the service, the transcript shows "***"
 // in its place, and only there.
 TEST(DdhostRun, TranscriptsNeverHoldAnAccessCode) {

@@ -11,6 +11,7 @@
 #include "common/access_codes.h"
 #include "host/error.h"
 #include "tools/ddhost/commands.h"
+#include "tools/ddhost/output_file.h"
 #include "workbench/language.h"
 
 namespace ddhost {
@@ -67,7 +68,8 @@ void addServiceOptions(CLI::App& command, Options& options) {
                        "JSON file with the user's answers and the device's replies")
         ->type_name("FILE");
     command.add_option("--transcript", options.transcript,
-                       "Write every call of the builtins service to FILE, one JSON array a line")
+                       "Write every call of the builtins service to FILE, one JSON array a line, "
+                       "whole when the run ends (access codes show as ***)")
         ->type_name("FILE");
     command.add_option("--lang", options.language, "Language of dialogs: " + languages())
         ->capture_default_str();
@@ -123,7 +125,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     runCmd->footer(std::string("Dialog texts are printed as the method shows them.\n\n") + kServiceHelp +
                    "\n"
                    "Exit status: 0 the method ran to its end, 3 it ended through its abort\n"
-                   "methods, 2 bad input (unknown method, unreadable or malformed script).");
+                   "methods, 2 bad input (unknown method, unreadable or malformed script,\n"
+                   "a transcript path that is the script or has no folder), 1 a failure of\n"
+                   "the host or a transcript that could not be written.");
 
     auto* edit = app.add_subcommand("edit", "Edit a variable as a host does around a user's entry");
     edit->add_option("VAR=VALUE", options.assignment, "The variable and the value the user enters")
@@ -180,6 +184,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 2;
     } catch (const host::Error& e) {
         err << "ddhost: " << e.source() << ": " << e.description() << "\n";
+        return 1;
+    } catch (const OutputError& e) {
+        err << "ddhost: " << e.what() << "\n";
         return 1;
     }
 }

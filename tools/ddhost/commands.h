@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -53,19 +54,26 @@ inline constexpr int kAborted = 3;
 std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const Options& options,
                                                     std::ostream& out);
 
-// Runs one method body with the service; true when it ran to its end, false
-// when it ended through its abort methods. --transcript gets the service's
-// lines so far also when the run fails.
+// Runs method bodies with the service. The --transcript file is written
+// whole when the work ends: normally, through abort methods, or by a failure
+// of the host; bad input leaves it as it was. A transcript path that is the
+// script or cannot be written is bad input.
 class MethodRunner {
 public:
     MethodRunner(wb::Workbench& bench, const Options& options, std::ostream& out);
-    ~MethodRunner();
     MethodRunner(const MethodRunner&) = delete;
     MethodRunner& operator=(const MethodRunner&) = delete;
 
+    // Does the work (the runs of one command), then writes the transcript;
+    // the work's status, or OutputError when the transcript cannot be written.
+    int complete(const std::function<int()>& work);
+
+    // True when the method ran to its end, false when it ended through its
+    // abort methods.
     bool run(const std::string& method);
 
 private:
+    void writeTranscript() const;
     wb::Workbench& bench_;
     std::shared_ptr<wb::ScriptedBuiltins> service_;
     std::string transcriptPath_;

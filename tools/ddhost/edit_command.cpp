@@ -63,6 +63,43 @@ Stale staleAfter(wb::Workbench& bench, const std::string& variable) {
     return stale;
 }
 
+// The pre-edit actions, the entry, the post-edit actions; then what the
+// variable holds and what turned stale.
+int applyEdit(wb::Workbench& bench, MethodRunner& runner, wb::VariableObject& variable, const host::Variant& value,
+              std::ostream& out) {
+    const std::string name = variable.name();
+    for (const auto& method : actions(variable.preEdit)) {
+        if (!runner.run(method)) {
+            out << "Pre-edit action " << method << " aborted: " << name << " keeps its value\n";
+            return kAborted;
+        }
+    }
+    bench.setValue(name, value);
+    bool aborted = false;
+    for (const auto& method : actions(variable.postEdit)) {
+        if (!runner.run(method)) {
+            out << "Post-edit action " << method << " aborted\n";
+            aborted = true;
+            break;
+        }
+    }
+    // What the variable holds now; a post-edit action may have changed the entry.
+    out << name << " = " << shown(name, variable.currentValue);
+    if (!(variable.currentValue == value)) out << " (entered " << shown(name, value) << ")";
+    out << "\n";
+
+    const Stale stale = staleAfter(bench, name);
+    if (stale.items.empty()) {
+        out << "Stale: none\n";
+    } else {
+        out << "Stale (";
+        for (std::size_t i = 0; i < stale.relations.size(); ++i) out << (i ? ", " : "") << stale.relations[i];
+        out << "):\n";
+        for (const auto& item : stale.items) out << "  " << item << "\n";
+    }
+    return aborted ? kAborted : 0;
+}
+
 } // namespace
 
 int editCommand(const Options& options, std::ostream& out) {
@@ -82,36 +119,7 @@ int editCommand(const Options& options, std::ostream& out) {
         throw wb::UsageError(name + " cannot be edited: it does not apply under the current values");
 
     MethodRunner runner(bench, options, out);
-    for (const auto& method : actions(variable->preEdit)) {
-        if (!runner.run(method)) {
-            out << "Pre-edit action " << method << " aborted: " << name << " keeps its value\n";
-            return kAborted;
-        }
-    }
-    bench.setValue(name, value);
-    bool aborted = false;
-    for (const auto& method : actions(variable->postEdit)) {
-        if (!runner.run(method)) {
-            out << "Post-edit action " << method << " aborted\n";
-            aborted = true;
-            break;
-        }
-    }
-    // What the variable holds now; a post-edit action may have changed the entry.
-    out << name << " = " << shown(name, variable->currentValue);
-    if (!(variable->currentValue == value)) out << " (entered " << shown(name, value) << ")";
-    out << "\n";
-
-    const Stale stale = staleAfter(bench, name);
-    if (stale.items.empty()) {
-        out << "Stale: none\n";
-    } else {
-        out << "Stale (";
-        for (std::size_t i = 0; i < stale.relations.size(); ++i) out << (i ? ", " : "") << stale.relations[i];
-        out << "):\n";
-        for (const auto& item : stale.items) out << "  " << item << "\n";
-    }
-    return aborted ? kAborted : 0;
+    return runner.complete([&] { return applyEdit(bench, runner, *variable, value, out); });
 }
 
 } // namespace ddhost
