@@ -124,7 +124,10 @@ struct Terminal {
 
     explicit Terminal(const std::string& typed, const std::string& language = "en") : in(typed) {
         service = std::make_shared<wb::InteractiveBuiltins>(
-            t.bench, in, out, language, [this](std::int32_t s) { waits.push_back(s); });
+            t.bench, in, out, language, [this](std::int32_t s) {
+                waits.push_back(s);
+                return true;
+            });
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -175,7 +176,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (exportCmd->parsed()) return exportCommand(options, out);
         if (calls->parsed()) return callsCommand(options, out);
         // Dialogs are asked only of a person at the terminal.
-        if (&out == &std::cout && isatty(STDIN_FILENO)) options.terminal = &std::cin;
+        std::optional<TerminalInput> terminal;
+        if (&out == &std::cout && isatty(STDIN_FILENO)) options.terminal = &terminal.emplace(STDIN_FILENO);
         if (runCmd->parsed()) return runCommand(options, out);
         if (edit->parsed()) return editCommand(options, out);
         return overviewCommand(out);

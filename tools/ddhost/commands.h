@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "host/variant.h"
+#include "tools/ddhost/interrupt.h"
+#include "tools/ddhost/terminal_input.h"
 #include "workbench/builtins/scripted_builtins.h"
 #include "workbench/workbench.h"
 
@@ -27,7 +29,7 @@ struct Options {
     std::string script;
     std::string transcript;
     std::string assignment;         // edit: VAR=VALUE
-    std::istream* terminal = nullptr; // a person's input; dialogs are asked only there
+    TerminalInput* terminal = nullptr; // a person's input; dialogs are asked only there
 };
 
 using State = std::vector<std::pair<std::string, host::Variant>>;
@@ -50,14 +52,15 @@ inline constexpr int kAborted = 3;
 
 // The builtins service of method runs: scripted with --script; without one no
 // device answers, and the person at the terminal answers the dialogs, or
-// where there is none every dialog is cancelled.
+// where there is none every dialog is cancelled. A Ctrl-C caught cancels the
+// dialog or send under way.
 std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const Options& options,
                                                     std::ostream& out);
 
 // Runs method bodies with the service. The --transcript file is written
-// whole when the work ends: normally, through abort methods, or by a failure
-// of the host; bad input leaves it as it was. A transcript path that is the
-// script or cannot be written is bad input.
+// whole when the work ends: normally, through abort methods (also after a
+// Ctrl-C), or by a failure of the host; bad input leaves it as it was. A
+// transcript path that is the script or cannot be written is bad input.
 class MethodRunner {
 public:
     MethodRunner(wb::Workbench& bench, const Options& options, std::ostream& out);
@@ -74,6 +77,8 @@ public:
 
 private:
     void writeTranscript() const;
+
+    InterruptCatcher interrupts_;
     wb::Workbench& bench_;
     std::shared_ptr<wb::ScriptedBuiltins> service_;
     std::string transcriptPath_;

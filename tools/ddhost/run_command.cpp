@@ -30,10 +30,16 @@ void checkTranscriptPath(const Options& options) {
 
 std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const Options& options,
                                                     std::ostream& out) {
-    if (options.script.empty() && options.terminal)
-        return std::make_shared<wb::InteractiveBuiltins>(bench, *options.terminal, out, options.language);
-    wb::Script script = options.script.empty() ? wb::noDevice() : wb::readScript(options.script);
-    return std::make_shared<wb::ScriptedBuiltins>(bench, std::move(script), &out, options.language);
+    std::shared_ptr<wb::ScriptedBuiltins> service;
+    if (auto* terminal = options.script.empty() ? options.terminal : nullptr) {
+        service = std::make_shared<wb::InteractiveBuiltins>(bench, terminal->stream(), out, options.language,
+                                                            [terminal](std::int32_t s) { return terminal->wait(s); });
+    } else {
+        wb::Script script = options.script.empty() ? wb::noDevice() : wb::readScript(options.script);
+        service = std::make_shared<wb::ScriptedBuiltins>(bench, std::move(script), &out, options.language);
+    }
+    service->setInterrupts(takeInterrupt);
+    return service;
 }
 
 MethodRunner::MethodRunner(wb::Workbench& bench, const Options& options, std::ostream& out)

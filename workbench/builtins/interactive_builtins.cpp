@@ -57,9 +57,6 @@ host::Variant typedValue(const std::string& text) {
     return text;
 }
 
-void sleepFor(std::int32_t seconds) {
-    if (seconds > 0) std::this_thread::sleep_for(std::chrono::seconds(seconds));
-}
 
 ScriptAnswer answerOf(ScriptAnswer::Kind kind, host::Variant value = {}, std::int32_t choice = 0) {
     ScriptAnswer a;
@@ -74,7 +71,17 @@ ScriptAnswer answerOf(ScriptAnswer::Kind kind, host::Variant value = {}, std::in
 InteractiveBuiltins::InteractiveBuiltins(Workbench& bench, std::istream& in, std::ostream& out,
                                          std::string language, Wait wait)
     : ScriptedBuiltins(bench, noDevice(), &out, std::move(language)), in_(in), out_(out),
-      wait_(wait ? std::move(wait) : Wait(sleepFor)) {}
+      wait_(std::move(wait)) {
+    if (!wait_)
+        wait_ = [this](std::int32_t seconds) {
+            if (in_.peek() == std::char_traits<char>::eof()) {
+                in_.clear();
+                return false;
+            }
+            if (seconds > 0) std::this_thread::sleep_for(std::chrono::seconds(seconds));
+            return true;
+        };
+}
 
 std::string InteractiveBuiltins::text(const char* multiLanguage) const {
     return selectLanguage(multiLanguage, language_);
@@ -84,6 +91,7 @@ std::optional<std::string> InteractiveBuiltins::readLine(const std::string& prom
     out_ << prompt << ": " << std::flush;
     std::string line;
     if (!std::getline(in_, line)) {
+        in_.clear();
         out_ << "\n"; // the prompt's line ends even when the input does
         return std::nullopt;
     }
@@ -94,7 +102,7 @@ std::optional<ScriptAnswer> InteractiveBuiltins::answer(Dialog dialog, const std
                                                         std::int32_t seconds) {
     switch (dialog) {
     case Dialog::Delay:
-        wait_(seconds);
+        if (!wait_(seconds)) return std::nullopt;
         return answerOf(ScriptAnswer::Kind::Ok);
     case Dialog::Acknowledge:
         if (!readLine(text(kConfirm))) return std::nullopt;

@@ -113,6 +113,14 @@ std::optional<ScriptAnswer> ScriptedBuiltins::answer(Dialog dialog, const std::v
     return *next;
 }
 
+// The answer, unless the user interrupted the dialog (or what came before it).
+std::optional<ScriptAnswer> ScriptedBuiltins::ask(Dialog dialog, const std::vector<std::string>& choices,
+                                                  std::int32_t seconds) {
+    auto given = answer(dialog, choices, seconds);
+    if (interrupted()) return std::nullopt;
+    return given;
+}
+
 ScriptReply ScriptedBuiltins::reply() {
     return repliesUsed_ < script_.replies.size() ? script_.replies[repliesUsed_++] : script_.afterReplies;
 }
@@ -182,7 +190,7 @@ host::Ptr<host::BuiltinsExtension> ScriptedBuiltins::QueryBuiltinsExtension() {
 std::int32_t ScriptedBuiltins::Acknowledge(const std::string& text, const host::ItemIds& ids) {
     record("Acknowledge", text, ids);
     show(text, ids);
-    const auto given = answer(Dialog::Acknowledge, {}, 0);
+    const auto given = ask(Dialog::Acknowledge);
     std::int32_t result = 0;
     if (!given || given->kind == ScriptAnswer::Kind::Cancel) {
         abortRequested_ = true;
@@ -198,7 +206,7 @@ std::int32_t ScriptedBuiltins::DelayWithMessage(std::int32_t seconds, const std:
                                                 const host::ItemIds& ids) {
     record("DelayWithMessage", seconds, text, ids);
     show(text, ids);
-    const auto given = answer(Dialog::Delay, {}, seconds);
+    const auto given = ask(Dialog::Delay, {}, seconds);
     std::int32_t result = 0;
     if (!given || given->kind == ScriptAnswer::Kind::Cancel) {
         abortRequested_ = true;
@@ -214,7 +222,7 @@ std::int32_t ScriptedBuiltins::GetLocalVariableValue(const std::string& text, co
                                                      std::int32_t& local) {
     record("GetLocalVariableValue", text, ids, local);
     show(text, ids);
-    const auto given = answer(Dialog::LocalEntry, {}, 0);
+    const auto given = ask(Dialog::LocalEntry);
     std::int32_t result = 0;
     if (!given || given->kind == ScriptAnswer::Kind::Cancel) {
         abortRequested_ = true;
@@ -233,7 +241,7 @@ std::int32_t ScriptedBuiltins::GetDeviceVariableValue(const std::string& text, c
                                                       const std::string& variable) {
     record("GetDeviceVariableValue", text, ids, variable);
     show(text, ids);
-    const auto given = answer(Dialog::DeviceEntry, {}, 0);
+    const auto given = ask(Dialog::DeviceEntry);
     std::int32_t result = 0;
     if (!given || given->kind == ScriptAnswer::Kind::Cancel) {
         abortRequested_ = true;
@@ -259,7 +267,7 @@ std::int32_t ScriptedBuiltins::SelectFromList(const std::string& text, const hos
         if (end == std::string::npos) break;
         start = end + 1;
     }
-    const auto given = answer(Dialog::List, choices, 0);
+    const auto given = ask(Dialog::List, choices);
     std::int32_t result = -1;
     if (!given || given->kind == ScriptAnswer::Kind::Cancel) {
         abortRequested_ = true;
@@ -366,13 +374,14 @@ void ScriptedBuiltins::SaveValues() {
 
 // Takes the next reply; values it carries go to the store, replacing what the
 // run assigned to them, and a condition masked on in the masks that govern
-// now requests an abort.
+// now requests an abort. An interrupted send is not answered and requests one.
 std::int32_t ScriptedBuiltins::send(host::Ptr<host::CharArray> status) {
     const ScriptReply got = reply();
     const Masks& m = masks();
-    if (got.silent) {
+    const bool cancelled = interrupted();
+    if (got.silent || cancelled) {
         fillStatus(status, 0, 0);
-        if (m.noDevice) abortRequested_ = true;
+        if (m.noDevice || cancelled) abortRequested_ = true;
         lastResult_ = kNoAnswer;
         return lastResult_;
     }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -38,7 +39,9 @@ class Workbench;
 //
 // Dialogs take the script's answers in order; when they are used up every
 // dialog is cancelled. A cancelled dialog requests an abort, as does
-// ProcessAbort; the request lasts for the rest of the run.
+// ProcessAbort; the request lasts for the rest of the run. A user interrupt
+// (Ctrl-C) cancels the dialog under way, or the next one; during a send it
+// makes the send go unanswered and requests an abort.
 //
 // Who answers is a matter of two hooks, answer() and reply(): a service that
 // asks a person overrides answer() and keeps all the rest.
@@ -60,6 +63,10 @@ public:
     // an entered local, the abort flag) show what the call left in them.
     const std::vector<nlohmann::ordered_json>& transcript() const { return transcript_; }
     bool abortWasRequested() const { return abortRequested_; }
+
+    // Where user interrupts come from: true once for each interrupt not yet
+    // taken. None by default.
+    void setInterrupts(std::function<bool()> takeInterrupt) { takeInterrupt_ = std::move(takeInterrupt); }
 
     host::Ptr<host::BuiltinsExtension> QueryBuiltinsExtension() override;
 
@@ -130,6 +137,9 @@ private:
 
     template <class... Args> void log(const std::string& operation, const Args&... args);
     const ScriptAnswer* nextAnswer();
+    std::optional<ScriptAnswer> ask(Dialog dialog, const std::vector<std::string>& choices = {},
+                                    std::int32_t seconds = 0);
+    bool interrupted() { return takeInterrupt_ && takeInterrupt_(); }
     [[noreturn]] void misfit(const std::string& dialog) const;
     void show(const std::string& text, const host::ItemIds& ids);
     host::Variant valueOf(const std::string& variable, const char* operation);
@@ -149,6 +159,7 @@ private:
     std::int32_t lastResult_ = 0;
     bool abortRequested_ = false;
     host::Ptr<host::BuiltinsExtension> extension_;
+    std::function<bool()> takeInterrupt_;
 };
 
 } // namespace wb
