@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <istream>
 #include <memory>
 #include <ostream>
 #include <string>

@@ -57,7 +57,6 @@ host::Variant typedValue(const std::string& text) {
     return text;
 }
 
-
 ScriptAnswer answerOf(ScriptAnswer::Kind kind, host::Variant value = {}, std::int32_t choice = 0) {
     ScriptAnswer a;
     a.kind = kind;

@@ -61,6 +61,8 @@ public:
     // One JSON array per call: "Builtins.<Operation>", the arguments, then
     // the result where there is one. Arguments passed by reference (a status,
     // an entered local, the abort flag) show what the call left in them.
+    // No access code shows: the values of the variables that hold one, and a
+    // local entry equal to one, are written as "***".
     const std::vector<nlohmann::ordered_json>& transcript() const { return transcript_; }
     bool abortWasRequested() const { return abortRequested_; }
 
