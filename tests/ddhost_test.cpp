@@ -1,11 +1,16 @@
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include "support.h"
 #include "tools/ddhost/arguments.h"
+#include "workbench/input_text.h"
 #include "tools/ddhost/cli.h"
 #include "tools/ddhost/icon_file.h"
 #include "common/access_codes.h"
@@ -37,6 +42,9 @@ TEST(Ddhost, ExportCarriesTheServerAndDeclaredBlocksAndTheState) {
     EXPECT_TRUE(json["trace"].is_array());
 }
 
+// Exactly one line on standard error.
+bool oneLine(const std::string& err) { return !err.empty() && err.find('\n') == err.size() - 1; }
+
 TEST(Ddhost, BadInputIsOneClearLineAndANonZeroExit) {
     const std::vector<std::vector<std::string>> bad = {
         {"show", "no_such_item"},
@@ -56,12 +64,41 @@ TEST(Ddhost, BadInputIsOneClearLineAndANonZeroExit) {
         {"calls", "InitCommands", "manu_mode"},
         {"items", "gadgets"},
         {"frobnicate"},
+        {"show"},
+        {"export", "--set"},
+        // Text that is not UTF-8, numbers the variable cannot hold.
+        {"export", "--set", "manu_mode=\xff"},
+        {"edit", "manu_mode=\xff"},
+        {"export", "--set", "tag=PUMP \xc3"},
+        {"export", "--set", "manu_mode=1e400"},
+        {"run", "update_meas_value_units", "--set", "manu_mode=1e10"},
+        {"menu", "--set", "phys_device_bus_address=1e300"},
+        {"export", "--set", "manu_mode=256"},
+        {"export", "--set", "manu_mode=2.5"},
+        {"export", "--set", "manu_mode=one"},
+        {"export", "--set", "manu_salinity=1e300"},
+        {"export", "--set", "tag=NINE CHRS"},
+        {"edit", "manu_mode=18446744073709551523"},
+        // The host's connection data is always there.
+        {"export", "--without", "DTMData:TAG"},
+        {"export", "--without", "DTMData:ADDRESSNr=0"},
+        // Given twice, or given empty.
+        {"export", "--set", "manu_mode=1", "--set", "manu_mode=2"},
+        {"export", "--without", "meas_var:SENSOR_UNITS", "--without", "meas_var:SENSOR_UNITS=9"},
+        {"export", "--without", "dynamic_variables:1", "--without", "dynamic_variables:01"},
+        {"items", ""},
+        {"show", ""},
+        {"info", "--icons", ""},
+        {"run", "copy_unit_min_sec", "--script", ""},
+        {"run", "copy_unit_min_sec", "--transcript", ""},
+        {"calls", "ComputeVarAttrs", "manu_mode", "--script", "s.json"},
     };
     for (const auto& args : bad) {
         const auto result = ddhost(args);
-        EXPECT_EQ(result.status, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
-        EXPECT_FALSE(result.err.empty());
-        EXPECT_TRUE(result.out.empty()) << result.out;
+        const std::string shown = wb::shown(args[0] + " " + (args.size() > 1 ? args.back() : ""));
+        EXPECT_EQ(result.status, 2) << shown;
+        EXPECT_TRUE(oneLine(result.err)) << shown << ": " << result.err;
+        EXPECT_TRUE(result.out.empty()) << shown << ": " << result.out;
     }
     const auto unknown = ddhost({"export", "--set", "no_such_variable=1"});
     EXPECT_EQ(unknown.err, "ddhost: unknown variable 'no_such_variable'\n");
@@ -156,6 +193,27 @@ TEST(IcoFile, RowsAreStoredBottomUp) {
     const auto bytes = ddhost::iconFile(picture);
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 62, bytes.begin() + 70),
               (std::vector<std::uint8_t>{7, 8, 9, 10, 11, 12, 0, 0}));
+}
+
+TEST(Arguments, SetValuesAreReadByTheVariablesTypeAndMustFitIt) {
+    using host::Variant;
+    struct Case { const char* text; Variant value; };
+    const Case taken[] = {
+        {"tag=1234", "1234"},                       // a text type takes the text as written
+        {"date=01/03/2024", "01/03/2024"},
+        {"manu_mode=2", std::int32_t{2}},
+        {"manu_mode=2.0", 2.0},
+        {"manu_mode=", Variant()},
+        {"manu_salinity=-1.5e3", -1500.0},
+        {"manu_salinity=2147483648", 2147483648.0}, // beyond 32 bits: a double
+        {"manu_salinity=1e-400", 0.0},              // below the smallest double: its nearest
+        {"v=9223372036854775808", 9223372036854775808.0},
+    };
+    for (const auto& c : taken) EXPECT_EQ(ddhost::parseAssignment(c.text).second, c.value) << c.text;
+    for (const char* refused : {"manu_mode=256", "manu_mode=-1", "manu_mode=1e10", "manu_mode=0.5", "manu_mode=x",
+                                "phys_device_bus_address=1e300", "manu_salinity=1e39", "manu_salinity=-1e400",
+                                "date=32/01/2000", "tag=TOO LONG TAG", "tag=a~b", "v=\xc3\x28"})
+        EXPECT_THROW(ddhost::parseAssignment(refused), wb::UsageError) << wb::shown(refused);
 }
 
 TEST(Arguments, SetValuesTakeTheKindTheirTextShows) {

@@ -11,10 +11,28 @@
 #include "common/access_codes.h"
 #include "host/error.h"
 #include "tools/ddhost/commands.h"
+#include "workbench/input_text.h"
 
 namespace ddhost {
 
 namespace {
+
+// A name or file given empty is refused rather than taken as not given.
+const CLI::Validator kNotEmpty(
+    [](const std::string& value) { return value.empty() ? std::string("must not be empty") : std::string(); }, "");
+
+// The parser's message as one line, with the arguments it quotes shortened.
+std::string parseErrorLine(const std::string& message, const std::vector<std::string>& args) {
+    std::string line = wb::shown(message, std::string::npos);
+    for (const auto& arg : args) {
+        const std::string whole = wb::shown(arg, std::string::npos);
+        const std::string shortened = wb::shown(arg);
+        if (whole == shortened) continue;
+        for (auto at = line.find(whole); at != std::string::npos; at = line.find(whole, at + shortened.size()))
+            line.replace(at, whole.size(), shortened);
+    }
+    return line;
+}
 
 void addStateOptions(CLI::App& command, Options& options, bool withWithout) {
     command.add_option("--set", options.sets,
@@ -80,17 +98,18 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
     auto* items = app.add_subcommand("items", "Declared items, in declaration order");
     items->add_option("KIND", options.kind,
-                      "variables, commands, menus, methods, arrays, collections or relations");
+                      "variables, commands, menus, methods, arrays, collections or relations")
+        ->check(kNotEmpty);
 
     auto* show = app.add_subcommand("show", "The evaluated attributes of one item");
-    show->add_option("NAME", options.name, "Item name")->required();
+    show->add_option("NAME", options.name, "Item name")->required()->check(kNotEmpty);
     addStateOptions(*show, options, true);
     show->add_flag("--json", options.json, "Print JSON");
     show->add_option("--lang", options.language, "Language of texts: en, fr, de, kt, it")
         ->capture_default_str();
 
     auto* menu = app.add_subcommand("menu", "A menu tree with labels and current values");
-    menu->add_option("MENU", options.name, "Menu name")->capture_default_str();
+    menu->add_option("MENU", options.name, "Menu name")->capture_default_str()->check(kNotEmpty);
     addStateOptions(*menu, options, true);
     menu->add_option("--lang", options.language, "Language of texts: en, fr, de, kt, it")
         ->capture_default_str();
@@ -140,8 +159,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);
     } catch (const CLI::ParseError& e) {
-        const int status = app.exit(e, out, err);
-        return status == 0 ? 0 : 2;
+        if (e.get_exit_code() == 0) return app.exit(e, out, err); // --help
+        err << "ddhost: " << parseErrorLine(e.what(), args) << "\n";
+        return 2;
     }
 
     try {
@@ -151,7 +171,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 2;
     }
 
-    try {
+    const auto command = [&] {
         if (info->parsed()) return infoCommand(options, out);
         if (items->parsed()) return itemsCommand(options, out);
         if (show->parsed()) return showCommand(options, out);
@@ -163,12 +183,24 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (runCmd->parsed()) return runCommand(options, out);
         if (edit->parsed()) return editCommand(options, out);
         return overviewCommand(out);
+    };
+    // Messages are one line each, whatever the input they quote holds.
+    const auto fail = [&](int status, const std::string& message) {
+        err << "ddhost: " << wb::shown(message, std::string::npos) << "\n";
+        return status;
+    };
+    try {
+        const int status = command();
+        if (!out.flush()) return fail(1, "cannot write the output");
+        return status;
     } catch (const wb::UsageError& e) {
-        err << "ddhost: " << e.what() << "\n";
-        return 2;
+        return fail(2, e.what());
     } catch (const host::Error& e) {
-        err << "ddhost: " << e.source() << ": " << e.description() << "\n";
-        return 1;
+        return fail(1, e.source() + ": " + e.description());
+    } catch (const WriteError& e) {
+        return fail(1, e.what());
+    } catch (const std::exception& e) { // a fault of ours: still one line, never an abort
+        return fail(1, std::string("internal error: ") + e.what());
     }
 }
 

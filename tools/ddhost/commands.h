@@ -3,6 +3,7 @@
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,12 @@
 #include "workbench/workbench.h"
 
 namespace ddhost {
+
+// An output that could not be written whole: exit status 1.
+class WriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // What the user gave on the command line.
 struct Options {

@@ -4,6 +4,7 @@
 #include "common/item_kind.h"
 #include "tools/ddhost/commands.h"
 #include "workbench/builtins/interactive_builtins.h"
+#include "workbench/input_text.h"
 #include "workbench/menu_objects.h"
 
 namespace ddhost {
@@ -19,7 +20,7 @@ std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const 
 MethodRunner::MethodRunner(wb::Workbench& bench, const Options& options, std::ostream& out)
     : bench_(bench), service_(methodService(bench, options, out)), transcriptPath_(options.transcript) {
     if (!transcriptPath_.empty() && !std::ofstream(transcriptPath_))
-        throw wb::UsageError("cannot write transcript '" + transcriptPath_ + "'");
+        throw wb::UsageError("cannot write transcript " + wb::inQuotes(transcriptPath_));
     bench_.setBuiltins(service_);
 }
 
@@ -32,7 +33,7 @@ MethodRunner::~MethodRunner() {
 
 bool MethodRunner::run(const std::string& method) {
     auto object = bench_.find<wb::MethodObject>(method, dd::kMethod);
-    if (!object) throw wb::UsageError("unknown method '" + method + "'");
+    if (!object) throw wb::UsageError("unknown method " + wb::inQuotes(method));
     service_->beginRun();
     bench_.server().ExecuteMethodBody(bench_.kernel(), bench_.model(), method, object, false);
     return !service_->abortWasRequested();
