@@ -104,6 +104,59 @@ TEST(Ddhost, BadInputIsOneClearLineAndANonZeroExit) {
     EXPECT_EQ(unknown.err, "ddhost: unknown variable 'no_such_variable'\n");
 }
 
+TEST(Ddhost, ErrorLinesShowInputShortAndEscaped) {
+    const std::string longName(200, 'x');
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"show", longName}, "ddhost: unknown item '" + std::string(80, 'x') + "...'\n"},
+        {{"show", "a\nb\x01"}, "ddhost: unknown item 'a\\nb\\x01'\n"},
+        {{"export", "--set", "manu_mode=\xff"}, "ddhost: the value '\\xFF' is not UTF-8 text\n"},
+        {{"export", "--set", "manu_mode=1e10"},
+         "ddhost: --set 'manu_mode=1e10': manu_mode takes a whole number from 0 to 255\n"},
+        {{"export", "--set", "manu_mode=1e400"}, "ddhost: the number '1e400' is beyond the range of a double\n"},
+        {{"export", "--set", "manu_mode=1", "--set", "manu_mode=1"}, "ddhost: --set gives 'manu_mode' twice\n"},
+        {{"export", "--without", "DTMData:TAG"},
+         "ddhost: DTMData is the host's connection data and always there: --without takes an element of an "
+         "array or a member of meas_var, meas_var_sv\n"},
+        {{"items", ""}, "ddhost: KIND: must not be empty\n"},
+    };
+    for (const auto& [args, line] : cases) EXPECT_EQ(ddhost(args).err, line) << wb::shown(args.back());
+
+    // The parser's own messages are one line too, with what they quote shortened.
+    const auto unexpected = ddhost({"items", "variables", "surplus\n" + longName});
+    EXPECT_EQ(unexpected.status, 2);
+    EXPECT_TRUE(oneLine(unexpected.err)) << unexpected.err;
+    EXPECT_NE(unexpected.err.find("surplus\\n" + std::string(72, 'x') + "..."), std::string::npos) << unexpected.err;
+    EXPECT_EQ(unexpected.err.find("Run with --help"), std::string::npos);
+}
+
+// A stream whose every write fails, as standard output on a full disk.
+struct FullDisk : std::streambuf {
+    int overflow(int) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(Ddhost, AnOutputThatCannotBeWrittenIsAFailure) {
+    FullDisk disk;
+    std::ostream out(&disk);
+    std::ostringstream err;
+    EXPECT_EQ(ddhost::run({"items", "collections"}, out, err), 1);
+    EXPECT_EQ(err.str(), "ddhost: cannot write the output\n");
+
+    // The program itself, small and large outputs alike: the last buffered
+    // bytes fail only when they go out at the end.
+    for (const std::string command : {"items collections", "export"}) {
+        const auto errors = std::filesystem::temp_directory_path() / "ddhost-full-disk.err";
+        const std::string line = "'" + std::string(DD_DDHOST) + "' " + command + " >/dev/full 2>'" + errors.string() + "'";
+        const int status = std::system(line.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << command;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << command;
+        std::ifstream in(errors);
+        const std::string written((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_TRUE(oneLine(written)) << command << ": " << written;
+        EXPECT_EQ(written.rfind("ddhost: cannot write", 0), 0u) << written;
+    }
+}
+
 TEST(Ddhost, HelpOnEveryCommand) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--help"}, {"info", "--help"}, {"items", "--help"}, {"show", "--help"},
@@ -162,6 +215,25 @@ TEST(Ddhost, InfoWritesBothIconsAsIcoFiles) {
         EXPECT_EQ(bytes[12], 24);            // bits per pixel
         EXPECT_EQ(bytes[22 + 8], size * 2);  // colour and mask rows
     }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Ddhost, InfoWritesBothIconsOrNeither) {
+    const auto folder = std::filesystem::temp_directory_path() / "ddhost-icons-neither";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "device.ico"); // in the way of the second icon
+    std::ofstream(folder / "manufacturer.ico") << "old";
+
+    const auto result = ddhost({"info", "--icons", folder.string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(oneLine(result.err)) << result.err;
+    EXPECT_NE(result.err.find("device.ico"), std::string::npos) << result.err;
+    std::ifstream in(folder / "manufacturer.ico");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"device.ico", "manufacturer.ico"}));
     std::filesystem::remove_all(folder);
 }
 

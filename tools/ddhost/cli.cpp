@@ -94,7 +94,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
     auto* info = app.add_subcommand("info", "Identity answers of the server");
     info->add_flag("--json", options.json, "Print JSON");
-    info->add_option("--icons", options.iconsFolder, "Write the two icons as .ico files into DIR");
+    info->add_option("--icons", options.iconsFolder, "Write the two icons as .ico files into DIR (both or neither)")
+        ->type_name("DIR")
+        ->check(kNotEmpty);
 
     auto* items = app.add_subcommand("items", "Declared items, in declaration order");
     items->add_option("KIND", options.kind,
