@@ -375,6 +375,42 @@ TEST(DdhostRun, BadInputIsOneClearLine) {
         EXPECT_EQ(result.status, 2) << args[1];
         EXPECT_EQ(result.err, message);
     }
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(huge);
+}
+
+TEST(DdhostRun, WithoutShowsTheMethodsReferenceChecks) {
+    // 4 mA and 20 mA, then an entered value; the analog output cannot be named.
+    const auto script = tempFile("loop.json", R"({"answers": [{"ok": true}, {"choice": 0}, {"choice": 1},
+                                                  {"choice": 2}, {"value": 12.5}, {"ok": true}, {"ok": true}],
+                                                  "replies": [{"rc": 4}, {"rc": 3}, {"rc": 0}, {"rc": 0}]})");
+    const auto transcript = std::filesystem::temp_directory_path() / "method_runs_test_loop.jsonl";
+    auto result = ddhost({"run", "loop_test", "--without", "meas_var:ANALOG_VALUE", "--script", script,
+                          "--transcript", transcript.string()});
+    EXPECT_EQ(result.status, 3) << result.err;
+    EXPECT_NE(result.out.find("trace: 00\\\\03\\\\0702\\\\CMN7_2:  64, 85: reference evaluates to Nothing\n"),
+              std::string::npos)
+        << result.out;
+    std::ifstream in(transcript);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(written.find(R"(["Builtins.AssignFloat","!Nothing!",4.0,1])"), std::string::npos) << written;
+}
+
+TEST(DdhostCalls, AMethodBodyRunsWithTheScriptedService) {
+    const auto ok = tempFile("calls.json", R"({"replies": [{"rc": 16}]})");
+    auto result = ddhost({"calls", "ExecuteMethodBody", "meth_abort_reset", "--script", ok});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::istringstream lines(result.out);
+    std::vector<std::string> service;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("[\"Builtins.", 0) == 0) service.push_back(line);
+    ASSERT_GE(service.size(), 3u) << result.out;
+    // The access code goes to the device, never to an output.
+    EXPECT_NE(std::find(service.begin(), service.end(), R"(["Builtins.AssignInteger","manu_alarm_enable_code","***"])"),
+              service.end())
+        << result.out;
+    EXPECT_EQ(result.out.find("," + std::to_string(dd::accessCodes().unlock) + "]"), std::string::npos) << result.out;
+    EXPECT_EQ(service.back(), R"(["Builtins.AbortRequested",false])");
 }
 
 } // namespace

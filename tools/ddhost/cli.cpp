@@ -72,13 +72,18 @@ constexpr const char* kServiceHelp =
     "Assignments stay pending until the method saves them. All masks start at 0:\n"
     "no failed send requests an abort until the method masks its condition on.\n";
 
+void addScriptOption(CLI::App& command, Options& options) {
+    command.add_option("--script", options.script, "JSON file with the user's answers and the device's replies")
+        ->type_name("FILE")
+        ->check(kNotEmpty);
+}
+
 void addServiceOptions(CLI::App& command, Options& options) {
-    command.add_option("--script", options.script,
-                       "JSON file with the user's answers and the device's replies")
-        ->type_name("FILE");
+    addScriptOption(command, options);
     command.add_option("--transcript", options.transcript,
                        "Write every call of the builtins service to FILE, one JSON array a line")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(kNotEmpty);
     command.add_option("--lang", options.language, "Language of dialogs: en, fr, de, kt, it")
         ->capture_default_str();
 }
@@ -125,15 +130,22 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         "calls", "The host calls that one operation makes, one JSON array a line");
     calls->add_option("OPERATION", options.operation,
                       "A data-model operation: ComputeVarAttrs, InitCommands, ...")
-        ->required();
-    calls->add_option("NAME", options.name, "Item name (not for the Init operations)");
+        ->required()
+        ->check(kNotEmpty);
+    calls->add_option("NAME", options.name, "Item name (not for the Init operations)")->check(kNotEmpty);
     addStateOptions(*calls, options, true);
+    addScriptOption(*calls, options);
+    calls->footer("ExecuteMethodBody runs the method with the scripted builtins service: --script\n"
+                  "answers its dialogs and sends as in 'ddhost run' (without one every dialog is\n"
+                  "cancelled); the service's calls are among those printed.");
 
     auto* runCmd = app.add_subcommand("run", "Run a method as a host would: scripted, at the terminal or with every dialog cancelled");
-    runCmd->add_option("METHOD", options.name, "Method name")->required();
-    addStateOptions(*runCmd, options, false);
+    runCmd->add_option("METHOD", options.name, "Method name")->required()->check(kNotEmpty);
+    addStateOptions(*runCmd, options, true);
     addServiceOptions(*runCmd, options);
-    runCmd->footer(std::string("Dialog texts are printed as the method shows them.\n\n") + kServiceHelp +
+    runCmd->footer(std::string("Dialog texts are printed as the method shows them, then the messages the\n"
+                               "server wrote to the trace sink, each as 'trace: MESSAGE'.\n\n") +
+                   kServiceHelp +
                    "\n"
                    "Exit status: 0 the method ran to its end, 3 it ended through its abort\n"
                    "methods, 2 bad input (unknown method, unreadable or malformed script).");

@@ -54,6 +54,9 @@ int editCommand(const Options& options, std::ostream& out);
 // Exit status of a method run that ended through its abort methods.
 inline constexpr int kAborted = 3;
 
+// The --script given, or none (every dialog cancelled).
+wb::Script scriptOf(const Options& options);
+
 // The builtins service of method runs: scripted with --script, asking the
 // person at the terminal without one, and otherwise cancelling every dialog.
 std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const Options& options,

@@ -9,12 +9,15 @@
 
 namespace ddhost {
 
+wb::Script scriptOf(const Options& options) {
+    return options.script.empty() ? wb::Script{} : wb::readScript(options.script);
+}
+
 std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const Options& options,
                                                     std::ostream& out) {
     if (options.script.empty() && options.terminal)
         return std::make_shared<wb::InteractiveBuiltins>(bench, *options.terminal, out, options.language);
-    wb::Script script = options.script.empty() ? wb::Script{} : wb::readScript(options.script);
-    return std::make_shared<wb::ScriptedBuiltins>(bench, std::move(script), &out, options.language);
+    return std::make_shared<wb::ScriptedBuiltins>(bench, scriptOf(options), &out, options.language);
 }
 
 MethodRunner::MethodRunner(wb::Workbench& bench, const Options& options, std::ostream& out)
@@ -43,9 +46,11 @@ int runCommand(const Options& options, std::ostream& out) {
     wb::Workbench bench;
     prepare(bench, options);
     if (!bench.find<wb::MethodObject>(options.name, dd::kMethod))
-        throw wb::UsageError("unknown method '" + options.name + "'");
+        throw wb::UsageError("unknown method " + wb::inQuotes(options.name));
     MethodRunner runner(bench, options, out);
-    return runner.run(options.name) ? 0 : kAborted;
+    const bool ended = runner.run(options.name);
+    for (const auto& message : bench.trace()) out << "trace: " << message << "\n";
+    return ended ? 0 : kAborted;
 }
 
 } // namespace ddhost
