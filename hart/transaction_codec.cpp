@@ -25,6 +25,13 @@ std::uint32_t allBits(std::size_t width) {
 
 Result<std::vector<Slot>> layout(std::span<const Field> fields) {
     std::vector<Slot> slots;
+    // A variable has one type, however many items carry it.
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (fields[i].kind == FieldKind::Variable && fields[j].kind == FieldKind::Variable &&
+                fields[i].variable == fields[j].variable &&
+                (fields[i].type.code != fields[j].type.code || fields[i].type.size != fields[j].type.size))
+                return at(i, fields[i], "the variable comes with another type in item " + std::to_string(j + 1));
     for (std::size_t i = 0; i < fields.size();) {
         const Field& f = fields[i];
         if (f.kind == FieldKind::Unresolved) return at(i, f, "its reference did not resolve to a variable");

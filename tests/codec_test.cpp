@@ -253,6 +253,13 @@ TEST(TransactionCodec, AVariableCarriedTwiceMustAgree) {
     auto differing = hart::decodeData(twice, Bytes{7, 8});
     ASSERT_FALSE(differing);
     EXPECT_EQ(differing.error().item, 1u);
+
+    // A variable has one type: items that disagree on it make no layout.
+    auto retyped = twice;
+    retyped[1].type = {hart::kFloat, 0};
+    auto length = hart::dataLength(retyped);
+    ASSERT_FALSE(length);
+    EXPECT_EQ(length.error().item, 1u);
 }
 
 TEST(TransactionCodec, HardwareRevisionAndSignalingCodeShareOneByte) {
