@@ -10,11 +10,11 @@
 
 #include "support.h"
 #include "tools/ddhost/arguments.h"
-#include "workbench/input_text.h"
 #include "tools/ddhost/cli.h"
 #include "tools/ddhost/icon_file.h"
 #include "common/access_codes.h"
 #include "server/kernel_information.h"
+#include "workbench/input_text.h"
 
 namespace {
 

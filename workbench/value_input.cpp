@@ -25,12 +25,6 @@ std::size_t signAt(std::string_view text, std::size_t i) {
     return i < text.size() && (text[i] == '+' || text[i] == '-') ? 1 : 0;
 }
 
-bool isDecimalInteger(std::string_view text) {
-    const auto sign = signAt(text, 0);
-    const auto digits = digitsAt(text, sign);
-    return digits > 0 && sign + digits == text.size();
-}
-
 // [+-] digits [. digits] or [+-] . digits, then [eE [+-] digits].
 bool isDecimalNumber(std::string_view text) {
     std::size_t i = signAt(text, 0);
@@ -72,6 +66,12 @@ std::string typeDescription(hart::FieldType type, std::size_t width) {
 }
 
 } // namespace
+
+bool isDecimalInteger(std::string_view text) {
+    const auto sign = signAt(text, 0);
+    const auto digits = digitsAt(text, sign);
+    return digits > 0 && sign + digits == text.size();
+}
 
 hart::FieldType declaredType(const std::string& variable) {
     static Workbench store;

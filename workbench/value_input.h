@@ -9,6 +9,9 @@
 
 namespace wb {
 
+// [+-]digits, nothing else.
+bool isDecimalInteger(std::string_view text);
+
 // The type a declared variable holds once the server has evaluated it (code
 // -1 for a name that is no variable or declares none). Asked of a store of its
 // own, so that asking leaves the user's store, its calls and its trace alone.

@@ -12,15 +12,6 @@ namespace ddhost {
 
 namespace {
 
-bool isDecimalInteger(const std::string& text) {
-    if (text.empty()) return false;
-    std::size_t digits = (text[0] == '+' || text[0] == '-') ? 1 : 0;
-    if (digits == text.size()) return false;
-    for (std::size_t i = digits; i < text.size(); ++i)
-        if (text[i] < '0' || text[i] > '9') return false;
-    return true;
-}
-
 std::optional<long long> toInteger(const std::string& text) {
     errno = 0;
     const long long value = std::strtoll(text.c_str(), nullptr, 10);
@@ -52,7 +43,7 @@ wb::Without parseWithout(const std::string& text) {
     wb::Without without;
     without.container = text.substr(0, colon);
     const std::string selector = text.substr(colon + 1, selectorEnd - colon - 1);
-    if (isDecimalInteger(selector)) {
+    if (wb::isDecimalInteger(selector)) {
         auto index = toInteger(selector);
         if (!index || *index < 0 || *index > std::numeric_limits<std::int32_t>::max())
             throw wb::UsageError("--without " + wb::inQuotes(text) + ": index out of range");
@@ -62,7 +53,7 @@ wb::Without parseWithout(const std::string& text) {
     }
     if (equals != std::string::npos) {
         const std::string kind = text.substr(equals + 1);
-        auto code = kind.empty() || !isDecimalInteger(kind) ? std::nullopt : toInteger(kind);
+        auto code = !wb::isDecimalInteger(kind) ? std::nullopt : toInteger(kind);
         if (!code || *code < 0 || *code > 9 || *code == 7)
             throw wb::UsageError("--without " + wb::inQuotes(text) + ": kind must be an item kind code (0-6, 8, 9)");
         without.kind = static_cast<std::int32_t>(*code);

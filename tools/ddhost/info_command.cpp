@@ -5,8 +5,8 @@
 #include "tools/ddhost/commands.h"
 #include "tools/ddhost/icon_file.h"
 #include "tools/ddhost/output_files.h"
-#include "workbench/input_text.h"
 #include "workbench/export.h"
+#include "workbench/input_text.h"
 
 namespace ddhost {
 
