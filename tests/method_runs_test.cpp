@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "common/access_codes.h"
@@ -259,7 +261,7 @@ TEST(ScriptedService, TheRunSeesItsAssignmentsWhichWaitForSaveValues) {
 }
 
 TEST(ScriptedService, MalformedScriptsAreRejectedWithTheirPlace) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string, std::string> cases[] = {
         {"[1]", "top level"},
         {R"({"answers": [{"ok": true, "cancel": true}]})", "answers[0]"},
         {R"({"answers": [{}, {"yes": 1}]})", "answers[0]"},
@@ -267,14 +269,47 @@ TEST(ScriptedService, MalformedScriptsAreRejectedWithTheirPlace) {
         {R"({"replies": [{"silent": true, "rc": 0}]})", "replies[0]"},
         {R"({"reply": []})", "top level"},
         {"{", "not JSON"},
+        // Numbers beyond a double, integers beyond 64 bits, nesting without end, keys given twice.
+        {R"({"zz": 1e400})", "not JSON: number overflow parsing '1e400'"},
+        {R"({"answers": [{"value": 1e400}]})", "not JSON"},
+        {R"({"replies": [{"rc": 18446744073709551615}]})", "replies[0]: \"rc\" must be an integer from 0 to 255"},
+        {R"({"answers": [{"choice": 18446744073709551616}]})", "answers[0]: \"choice\" must be an integer from 0"},
+        {std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 16 levels"},
+        {R"({"answers": [{"value": )" + std::string(20, '[') + "1" + std::string(20, ']') + "}]}", "nested deeper"},
+        {R"({"answers": [], "answers": []})", "the key \"answers\" comes twice in one object"},
+        {R"({"replies": [{"rc": 0, "rc": 1}]})", "the key \"rc\" comes twice"},
+        {R"({"answers": [{"value": 1, "value": 2}]})", "the key \"value\" comes twice"},
+        {"{\"" + std::string(500, 'k') + "\": 1}", "unknown key \"" + std::string(80, 'k') + "...\""},
     };
     for (const auto& [script, place] : cases) {
         try {
             wb::parseScript(script);
-            ADD_FAILURE() << script;
+            ADD_FAILURE() << script.substr(0, 80);
         } catch (const wb::UsageError& e) {
-            EXPECT_NE(std::string(e.what()).find(place), std::string::npos) << e.what();
+            const std::string message = e.what();
+            EXPECT_NE(message.find(place), std::string::npos) << message;
+            EXPECT_LT(message.size(), 200u) << message; // never the whole value
         }
+    }
+    // A value given twice in different objects is no repetition.
+    EXPECT_EQ(wb::parseScript(R"({"answers": [{"value": 1}, {"value": 2}]})").answers.size(), 2u);
+}
+
+TEST(ScriptedService, IntegersAreReadExactlyAndMustFitTheirVariable) {
+    const auto script = wb::parseScript(R"({"answers": [{"value": 2147483647}, {"value": 2147483648},
+                                                        {"value": 18446744073709551523}, {"value": -2147483649}]})");
+    const std::vector<host::Variant> expected = {std::int32_t{2147483647}, 2147483648.0, 18446744073709551523.0,
+                                                 -2147483649.0};
+    ASSERT_EQ(script.answers.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(script.answers[i].value, expected[i]) << i;
+
+    DeclaredBench t;
+    for (const char* values : {R"({"manu_altitude_range": 18446744073709551523})", R"({"manu_altitude_range": 256})",
+                               R"({"manu_altitude_range": 1.5})", R"({"tag": 7})"}) {
+        EXPECT_THROW(wb::ScriptedBuiltins(t.bench, wb::parseScript(R"({"replies": [{"values": )" +
+                                                                   std::string(values) + "}]}")),
+                     wb::UsageError)
+            << values;
     }
 }
 
@@ -428,20 +463,76 @@ TEST(DdhostRun, TranscriptsNeverHoldAnAccessCode) {
 TEST(DdhostRun, BadInputIsOneClearLine) {
     const auto malformed = tempFile("malformed.json", R"({"answers": [{"ok": false}]})");
     const auto misfit = tempFile("misfit.json", R"({"answers": [{"choice": 0}]})");
+    const auto wrapped = tempFile("wrapped.json", R"({"answers": [{"value": 18446744073709551523}]})");
+    const auto outOfRange =
+        tempFile("out_of_range.json", R"({"replies": [{"values": {"manu_altitude_range": 1e10}}]})");
+    const auto fifo = std::filesystem::temp_directory_path() / "method_runs_test_fifo";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto huge = std::filesystem::temp_directory_path() / "method_runs_test_huge.json";
+    std::filesystem::resize_file(tempFile("huge.json", ""), wb::kMaxScriptBytes + 1);
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"run", "no_such_method"}, "ddhost: unknown method 'no_such_method'\n"},
         {{"run", "menu_Reset"}, "ddhost: unknown method 'menu_Reset'\n"},
         {{"run", "copy_unit_min_sec", "--script", "/nonexistent/script.json"},
-         "ddhost: cannot read script '/nonexistent/script.json'\n"},
+         "ddhost: cannot read script '/nonexistent/script.json': No such file or directory\n"},
         {{"run", "copy_unit_min_sec", "--script", malformed}, "ddhost: script: answers[0]: \"ok\" must be true\n"},
         {{"run", "meth_access_device", "--script", misfit},
          "ddhost: script: answers[0] does not answer GetLocalVariableValue (an integer value)\n"},
+        {{"run", "meth_access_device", "--script", wrapped},
+         "ddhost: script: answers[0] does not answer GetLocalVariableValue (an integer value)\n"},
+        {{"run", "update_meas_value_units", "--script", outOfRange},
+         "ddhost: script: replies[0]: manu_altitude_range takes a whole number from 0 to 255\n"},
+        // Nothing but a regular file of a sensible size is read.
+        {{"run", "copy_unit_min_sec", "--script", "/dev/zero"}, "ddhost: script '/dev/zero' is not a regular file\n"},
+        {{"run", "copy_unit_min_sec", "--script", fifo.string()},
+         "ddhost: script '" + fifo.string() + "' is not a regular file\n"},
+        {{"run", "copy_unit_min_sec", "--script", huge.string()},
+         "ddhost: script '" + huge.string() + "' is larger than 16 MiB\n"},
+        {{"run", "copy_unit_min_sec", "--without", "dynamic_variables:9"},
+         "ddhost: array 'dynamic_variables' has no element 9\n"},
     };
     for (const auto& [args, message] : cases) {
         auto result = ddhost(args);
         EXPECT_EQ(result.status, 2) << args[1];
         EXPECT_EQ(result.err, message);
     }
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(huge);
+}
+
+TEST(DdhostRun, WithoutShowsTheMethodsReferenceChecks) {
+    // 4 mA and 20 mA, then an entered value; the analog output cannot be named.
+    const auto script = tempFile("loop.json", R"({"answers": [{"ok": true}, {"choice": 0}, {"choice": 1},
+                                                  {"choice": 2}, {"value": 12.5}, {"ok": true}, {"ok": true}],
+                                                  "replies": [{"rc": 4}, {"rc": 3}, {"rc": 0}, {"rc": 0}]})");
+    const auto transcript = std::filesystem::temp_directory_path() / "method_runs_test_loop.jsonl";
+    auto result = ddhost({"run", "loop_test", "--without", "meas_var:ANALOG_VALUE", "--script", script,
+                          "--transcript", transcript.string()});
+    EXPECT_EQ(result.status, 3) << result.err;
+    EXPECT_NE(result.out.find("trace: 00\\\\03\\\\0702\\\\CMN7_2:  64, 85: reference evaluates to Nothing\n"),
+              std::string::npos)
+        << result.out;
+    std::ifstream in(transcript);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(written.find(R"(["Builtins.AssignFloat","!Nothing!",4.0,1])"), std::string::npos) << written;
+}
+
+TEST(DdhostCalls, AMethodBodyRunsWithTheScriptedService) {
+    const auto ok = tempFile("calls.json", R"({"replies": [{"rc": 16}]})");
+    auto result = ddhost({"calls", "ExecuteMethodBody", "meth_abort_reset", "--script", ok});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::istringstream lines(result.out);
+    std::vector<std::string> service;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("[\"Builtins.", 0) == 0) service.push_back(line);
+    ASSERT_GE(service.size(), 3u) << result.out;
+    // The access code goes to the device, never to an output.
+    EXPECT_NE(std::find(service.begin(), service.end(), R"(["Builtins.AssignInteger","manu_alarm_enable_code","***"])"),
+              service.end())
+        << result.out;
+    EXPECT_EQ(result.out.find("," + std::to_string(dd::accessCodes().unlock) + "]"), std::string::npos) << result.out;
+    EXPECT_EQ(service.back(), R"(["Builtins.AbortRequested",false])");
 }
 
 } // namespace

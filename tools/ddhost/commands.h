@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,10 @@ int editCommand(const Options& options, std::ostream& out);
 
 // Exit status of a method run that ended through its abort methods.
 inline constexpr int kAborted = 3;
+
+// The --script given; without one no device answers and every dialog is
+// cancelled.
+wb::Script scriptOf(const Options& options);
 
 // The builtins service of method runs: scripted with --script; without one no
 // device answers, and the person at the terminal answers the dialogs, or

@@ -7,6 +7,7 @@
 #include "tools/ddhost/commands.h"
 #include "workbench/array_objects.h"
 #include "workbench/export.h"
+#include "workbench/input_text.h"
 #include "workbench/operations.h"
 #include "workbench/variable_objects.h"
 
@@ -105,9 +106,9 @@ int applyEdit(wb::Workbench& bench, MethodRunner& runner, wb::VariableObject& va
 int editCommand(const Options& options, std::ostream& out) {
     wb::Workbench bench;
     prepare(bench, options);
-    const auto [name, value] = parseAssignment(options.assignment);
+    const auto [name, value] = parseAssignment(options.assignment, "edit");
     auto variable = bench.find<wb::VariableObject>(name, dd::kVariable);
-    if (!variable) throw wb::UsageError("unknown variable '" + name + "'");
+    if (!variable) throw wb::UsageError("unknown variable " + wb::inQuotes(name));
 
     evaluate(bench, "ComputeVarAttrs", name);
     evaluate(bench, "ComputeVarValidity", name);

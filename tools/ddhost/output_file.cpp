@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "workbench/input_text.h"
+
 namespace ddhost {
 
 namespace {
@@ -17,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 [[noreturn]] void fail(const std::string& what, const std::string& path, int error) {
-    throw OutputError("cannot write " + what + " '" + path + "': " + std::strerror(error));
+    throw OutputError("cannot write " + what + " " + wb::inQuotes(path) + ": " + std::strerror(error));
 }
 
 // Writes every byte and closes; the errno of the first failure, or 0.
@@ -50,6 +52,10 @@ std::pair<int, std::string> createBeside(const fs::path& target, const std::stri
     fail(what, target.string(), EEXIST);
 }
 
+void removeAll(const std::vector<std::string>& paths) {
+    for (const auto& path : paths) ::unlink(path.c_str());
+}
+
 } // namespace
 
 void writeWhole(const std::string& path, std::string_view content, const std::string& what) {
@@ -74,6 +80,32 @@ void writeWhole(const std::string& path, std::string_view content, const std::st
     if (error != 0) {
         ::unlink(temporary.c_str());
         fail(what, path, error);
+    }
+}
+
+void writeAllOrNone(const std::vector<OutputFile>& files) {
+    for (const auto& file : files) {
+        std::error_code ec;
+        const auto status = fs::symlink_status(file.path, ec);
+        if (fs::exists(status) && !fs::is_regular_file(status))
+            throw OutputError("cannot write file " + wb::inQuotes(file.path.string()) + ": it exists and is not a regular file");
+    }
+    std::vector<std::string> written;
+    for (const auto& file : files) {
+        const auto [fd, temporary] = createBeside(file.path, "file");
+        written.push_back(temporary);
+        const std::string_view bytes(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+        if (const int error = writeAndClose(fd, bytes, true)) {
+            removeAll(written);
+            fail("file", file.path.string(), error);
+        }
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (::rename(written[i].c_str(), files[i].path.c_str()) != 0) {
+            const int error = errno;
+            removeAll(written);
+            fail("file", files[i].path.string(), error);
+        }
     }
 }
 

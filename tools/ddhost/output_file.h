@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ddhost {
 
@@ -21,5 +24,17 @@ public:
 // output in the message ("transcript"). Throws OutputError; no temporary file
 // remains.
 void writeWhole(const std::string& path, std::string_view content, const std::string& what);
+
+struct OutputFile {
+    std::filesystem::path path;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Writes every file whole, or none: each goes into a new file beside its
+// target, and only when all of them are written are they renamed into place;
+// a target that exists and is no regular file is refused before anything is
+// written. Throws OutputError, leaving what was there before (and no
+// temporary file).
+void writeAllOrNone(const std::vector<OutputFile>& files);
 
 } // namespace ddhost

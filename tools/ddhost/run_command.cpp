@@ -6,6 +6,7 @@
 #include "tools/ddhost/commands.h"
 #include "tools/ddhost/output_file.h"
 #include "workbench/builtins/interactive_builtins.h"
+#include "workbench/input_text.h"
 #include "workbench/menu_objects.h"
 
 namespace ddhost {
@@ -19,14 +20,18 @@ void checkTranscriptPath(const Options& options) {
     const fs::path path(options.transcript);
     std::error_code ec;
     if (!options.script.empty() && fs::equivalent(path, options.script, ec))
-        throw wb::UsageError("--transcript '" + options.transcript + "' is the script; name another file");
+        throw wb::UsageError("--transcript " + wb::inQuotes(options.transcript) + " is the script; name another file");
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    const std::string cannot = "cannot write transcript '" + options.transcript + "': ";
+    const std::string cannot = "cannot write transcript " + wb::inQuotes(options.transcript) + ": ";
     if (fs::is_directory(path, ec)) throw wb::UsageError(cannot + "it is a folder");
-    if (!fs::is_directory(folder, ec)) throw wb::UsageError(cannot + "no folder '" + folder.string() + "'");
+    if (!fs::is_directory(folder, ec)) throw wb::UsageError(cannot + "no folder " + wb::inQuotes(folder.string()));
 }
 
 } // namespace
+
+wb::Script scriptOf(const Options& options) {
+    return options.script.empty() ? wb::noDevice() : wb::readScript(options.script);
+}
 
 std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const Options& options,
                                                     std::ostream& out) {
@@ -35,8 +40,7 @@ std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const 
         service = std::make_shared<wb::InteractiveBuiltins>(bench, terminal->stream(), out, options.language,
                                                             [terminal](std::int32_t s) { return terminal->wait(s); });
     } else {
-        wb::Script script = options.script.empty() ? wb::noDevice() : wb::readScript(options.script);
-        service = std::make_shared<wb::ScriptedBuiltins>(bench, std::move(script), &out, options.language);
+        service = std::make_shared<wb::ScriptedBuiltins>(bench, scriptOf(options), &out, options.language);
     }
     service->setInterrupts(takeInterrupt);
     return service;
@@ -50,7 +54,7 @@ MethodRunner::MethodRunner(wb::Workbench& bench, const Options& options, std::os
 
 bool MethodRunner::run(const std::string& method) {
     auto object = bench_.find<wb::MethodObject>(method, dd::kMethod);
-    if (!object) throw wb::UsageError("unknown method '" + method + "'");
+    if (!object) throw wb::UsageError("unknown method " + wb::inQuotes(method));
     service_->beginRun();
     bench_.server().ExecuteMethodBody(bench_.kernel(), bench_.model(), method, object, false);
     return !service_->abortWasRequested();
@@ -84,9 +88,13 @@ int runCommand(const Options& options, std::ostream& out) {
     wb::Workbench bench;
     prepare(bench, options);
     if (!bench.find<wb::MethodObject>(options.name, dd::kMethod))
-        throw wb::UsageError("unknown method '" + options.name + "'");
+        throw wb::UsageError("unknown method " + wb::inQuotes(options.name));
     MethodRunner runner(bench, options, out);
-    return runner.complete([&] { return runner.run(options.name) ? 0 : kAborted; });
+    return runner.complete([&] {
+        const bool ended = runner.run(options.name);
+        for (const auto& message : bench.trace()) out << "trace: " << message << "\n";
+        return ended ? 0 : kAborted;
+    });
 }
 
 } // namespace ddhost

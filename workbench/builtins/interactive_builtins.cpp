@@ -2,12 +2,13 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <thread>
 
 #include "workbench/language.h"
+#include "workbench/value_input.h"
+#include "workbench/workbench.h"
 
 namespace wb {
 
@@ -44,17 +45,6 @@ std::optional<std::int32_t> wholeNumber(const std::string& text) {
         n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
     return static_cast<std::int32_t>(n);
-}
-
-// What was typed as the host stores it: a whole number, another number or text.
-host::Variant typedValue(const std::string& text) {
-    if (auto n = wholeNumber(text)) return *n;
-    if (text.find_first_not_of("0123456789+-.eE") == std::string::npos) {
-        char* end = nullptr;
-        const double x = std::strtod(text.c_str(), &end);
-        if (end == text.c_str() + text.size() && std::isfinite(x)) return x;
-    }
-    return text;
 }
 
 ScriptAnswer answerOf(ScriptAnswer::Kind kind, host::Variant value = {}, std::int32_t choice = 0) {
@@ -121,7 +111,14 @@ std::optional<ScriptAnswer> InteractiveBuiltins::answer(Dialog dialog, const std
         for (;;) {
             const auto line = readLine(text(kValue));
             if (!line || line->empty()) return std::nullopt;
-            if (dialog == Dialog::DeviceEntry) return answerOf(ScriptAnswer::Kind::Value, typedValue(*line));
+            if (dialog == Dialog::DeviceEntry) {
+                try {
+                    return answerOf(ScriptAnswer::Kind::Value, parseValue(*line, {}));
+                } catch (const UsageError& e) { // not UTF-8, or a number beyond a double
+                    out_ << e.what() << "\n";
+                    continue;
+                }
+            }
             if (auto n = wholeNumber(*line)) return answerOf(ScriptAnswer::Kind::Value, *n);
             out_ << text(kWholeNumber) << "\n";
         }

@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "common/access_codes.h"
 #include "common/item_kind.h"
 #include "host/error.h"
 #include "workbench/command_objects.h"
 #include "workbench/export.h"
+#include "workbench/input_text.h"
 #include "workbench/item_objects.h"
 #include "workbench/language.h"
 #include "workbench/local_objects.h"
+#include "workbench/value_input.h"
 #include "workbench/variable_objects.h"
 #include "workbench/workbench.h"
 
@@ -78,10 +81,13 @@ ScriptedBuiltins::ScriptedBuiltins(Workbench& bench, Script script, std::ostream
                                    std::string language)
     : HostObject(bench.recorder()), display_(display), language_(std::move(language)), bench_(bench),
       script_(std::move(script)), extension_(std::make_shared<ExtensionObject>()) {
-    for (const auto& entry : script_.replies)
-        for (const auto& [name, value] : entry.values)
+    for (std::size_t i = 0; i < script_.replies.size(); ++i)
+        for (const auto& [name, value] : script_.replies[i].values) {
+            const std::string where = "script: replies[" + std::to_string(i) + "]: ";
             if (!bench_.find<VariableObject>(name, dd::kVariable))
-                throw UsageError("script: a reply names the unknown variable '" + name + "'");
+                throw UsageError(where + "unknown variable " + inQuotes(name));
+            if (auto why = wb::misfit(declaredType(name), value)) throw UsageError(where + shown(name) + " " + *why);
+        }
 }
 
 template <class... Args>
@@ -248,6 +254,8 @@ std::int32_t ScriptedBuiltins::GetDeviceVariableValue(const std::string& text, c
         result = kCancelled;
     } else if (given->kind != ScriptAnswer::Kind::Value) {
         misfit("GetDeviceVariableValue");
+    } else if (auto why = wb::misfit(declaredType(variable), given->value)) {
+        throw UsageError("the value entered for " + shown(variable) + " does not fit: it " + *why);
     } else {
         result = assign("GetDeviceVariableValue", variable, given->value);
     }
@@ -298,8 +306,11 @@ void ScriptedBuiltins::SetLocals(host::Ptr<host::KeyedCollection> locals) {
 
 std::int32_t ScriptedBuiltins::IntegerValue(const std::string& variable) {
     record("IntegerValue", variable);
-    const double n = valueOf(variable, "IntegerValue").toNumber();
-    const auto result = static_cast<std::int32_t>(std::trunc(n));
+    const double n = std::trunc(valueOf(variable, "IntegerValue").toNumber());
+    if (!(n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max()))
+        throw host::Error(host::kInvalidArgument, "Builtins.IntegerValue",
+                          "the value of " + variable + " is no 32-bit integer");
+    const auto result = static_cast<std::int32_t>(n);
     log("IntegerValue", variable, logged(variable, result));
     return result;
 }
