@@ -1,7 +1,9 @@
 // Cancelling a run at the terminal: the end of input and Ctrl-C.
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -151,7 +153,7 @@ TEST(CancelAtTerminal, CtrlCAtATerminalEndsTheRunThroughItsAbortPath) {
     std::filesystem::remove(transcript);
     int terminal = -1;
     const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0);
+    if (child < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
     if (child == 0) {
         const int status =
             ddhost::run({"run", "meth_sensor_reset", "--transcript", transcript.string()}, std::cout, std::cerr);
