@@ -1,17 +1,27 @@
 // Cancelling a run at the terminal: the end of input and Ctrl-C.
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/access_codes.h"
 #include "common/item_kind.h"
 #include "support.h"
+#include "tools/ddhost/cli.h"
 #include "tools/ddhost/interrupt.h"
 #include "tools/ddhost/terminal_input.h"
 #include "workbench/builtins/interactive_builtins.h"
@@ -49,15 +59,15 @@ struct ResetAtTerminal {
         t.bench.server().ExecuteMethodBody(t.bench.kernel(), t.bench.model(), "meth_sensor_reset",
                                            t.bench.find<wb::MethodObject>("meth_sensor_reset", dd::kMethod), false);
     }
-    // From the wait on: the cancelled delay, then the abort methods.
+    // From the wait on, without the masks: the cancelled delay, then the
+    // abort method.
     Lines fromTheWait() const {
         Lines lines;
         bool seen = false;
         for (const auto& line : service->transcript()) {
-            seen = seen || line[0] == "Builtins.DelayWithMessage";
-            if (seen && line[0] != "Builtins.SetLocals" && line[0] != "Builtins.SetResponseCodeMask" &&
-                line[0].get<std::string>().find("Mask") == std::string::npos)
-                lines.push_back(line.dump());
+            const std::string operation = line[0];
+            seen = seen || operation == "Builtins.DelayWithMessage";
+            if (seen && operation.find("Mask") == std::string::npos) lines.push_back(line.dump());
         }
         return lines;
     }
@@ -133,6 +143,56 @@ TEST(CancelAtTerminal, ASecondCtrlCEndsTheProcess) {
             std::exit(0);
         },
         testing::KilledBySignal(SIGINT), "");
+}
+
+// ddhost at a real terminal: the user types the code, then presses Ctrl-C
+// while the reset waits for the device. Whenever the Ctrl-C lands, the run
+// ends through its abort method and writes its transcript.
+TEST(CancelAtTerminal, CtrlCAtATerminalEndsTheRunThroughItsAbortPath) {
+    const auto transcript = std::filesystem::temp_directory_path() / "interrupt_test_terminal.jsonl";
+    std::filesystem::remove(transcript);
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+    if (child == 0) {
+        const int status =
+            ddhost::run({"run", "meth_sensor_reset", "--transcript", transcript.string()}, std::cout, std::cerr);
+        std::cout.flush();
+        ::_exit(status);
+    }
+    std::string shown;
+    // Reads what ddhost shows until the text appears or the terminal closes.
+    const auto showsUp = [&](const std::string& text) {
+        char buffer[256];
+        while (shown.find(text) == std::string::npos) {
+            pollfd ready{terminal, POLLIN, 0};
+            if (::poll(&ready, 1, 60'000) <= 0) return false; // a stuck run, not a slow one
+            const auto n = ::read(terminal, buffer, sizeof buffer);
+            if (n <= 0) return false;
+            shown.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    };
+    const std::string code = std::to_string(dd::accessCodes().unlock) + "\n";
+    EXPECT_TRUE(showsUp("Value")) << shown;
+    EXPECT_EQ(::write(terminal, code.data(), code.size()), ssize_t(code.size()));
+    EXPECT_TRUE(showsUp("Please wait")) << shown;
+    EXPECT_EQ(::write(terminal, "\x03", 1), 1);
+    showsUp("the end of the output");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(terminal);
+    ASSERT_TRUE(WIFEXITED(status)) << shown;
+    EXPECT_EQ(WEXITSTATUS(status), 3) << shown;
+
+    std::ifstream in(transcript);
+    Lines lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), R"(["Builtins.AssignInteger","manu_alarm_enable_code","***",0])"),
+              lines.end());
+    EXPECT_EQ(lines.back(), R"(["Builtins.AbortMethods",["meth_abort_reset"]])");
+    std::filesystem::remove(transcript);
 }
 
 TEST(TerminalInput, AWaitEndsEarlyOnlyAtTheEndOfInput) {

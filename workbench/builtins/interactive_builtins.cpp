@@ -91,6 +91,7 @@ std::optional<ScriptAnswer> InteractiveBuiltins::answer(Dialog dialog, const std
                                                         std::int32_t seconds) {
     switch (dialog) {
     case Dialog::Delay:
+        out_.flush(); // the message shows while the delay passes
         if (!wait_(seconds)) return std::nullopt;
         return answerOf(ScriptAnswer::Kind::Ok);
     case Dialog::Acknowledge:
