@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 
 #include "common/access_codes.h"
 #include "common/item_kind.h"
+#include "hart/frame.h"
 #include "support.h"
 #include "workbench/builtins/scripted_builtins.h"
 #include "workbench/menu_objects.h"
@@ -25,21 +27,10 @@ constexpr int kLock = 1234;
 // access codes set to the tests' own.
 class AccessResetRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (auto& [name, text, saved] : settings_) {
-            if (const char* old = std::getenv(name)) saved = old;
-            setenv(name, text, 1);
-        }
-    }
-    void TearDown() override {
-        for (auto& [name, text, saved] : settings_) {
-            if (saved) setenv(name, saved->c_str(), 1);
-            else unsetenv(name);
-        }
-    }
-
-    Lines run(const std::string& method, const std::string& script = "{}") {
+    Lines run(const std::string& method, const std::string& script = "{}",
+              std::shared_ptr<wb::Device> device = nullptr) {
         auto service = std::make_shared<wb::ScriptedBuiltins>(t_.bench, wb::parseScript(script));
+        if (device) service->attachDevice(std::move(device));
         t_.bench.setBuiltins(service);
         auto obj = t_.bench.find<wb::MethodObject>(method, dd::kMethod);
         t_.bench.server().ExecuteMethodBody(t_.bench.kernel(), t_.bench.model(), method, obj, false);
@@ -58,12 +49,7 @@ protected:
     }
 
 private:
-    struct Setting {
-        const char* name;
-        const char* text;
-        std::optional<std::string> saved;
-    };
-    Setting settings_[2] = {{dd::kUnlockCodeSetting, "37", {}}, {dd::kLockCodeSetting, "1234", {}}};
+    testing_support::ScopedAccessCodes codes_{"37", "1234"};
     testing_support::DeclaredBench t_;
 };
 
@@ -96,6 +82,43 @@ const Lines kUnlockWrite = {
     R"(["Builtins.SendTransactionWithStatus",145,1,[0,0,0],0])",
 };
 
+// A device that keeps what it was sent and gives the replies it was handed,
+// then plain answers with response code 0.
+class RecordingDevice final : public wb::Device {
+public:
+    struct Sent {
+        std::int32_t command, transaction;
+        hart::Values assigned;
+        bool operator==(const Sent&) const = default;
+    };
+
+    static wb::DeviceReply reply(bool answered, std::uint8_t commErrors = 0, std::int32_t deviceStatus = 0) {
+        wb::DeviceReply r;
+        r.answered = answered;
+        r.commErrors = commErrors;
+        r.deviceStatus = deviceStatus;
+        return r;
+    }
+
+    explicit RecordingDevice(std::deque<wb::DeviceReply> replies = {}) : replies_(std::move(replies)) {}
+    void setPollingAddress(std::uint8_t) override {}
+    using Device::send;
+    wb::DeviceReply send(wb::Workbench&, std::int32_t command, std::int32_t transaction,
+                         const hart::Values& assigned) override {
+        sent.push_back({command, transaction, assigned});
+        if (replies_.empty()) return reply(true);
+        auto reply = replies_.front();
+        replies_.pop_front();
+        return reply;
+    }
+    wb::LinkFigures figures() const override { return {}; }
+
+    std::vector<Sent> sent;
+
+private:
+    std::deque<wb::DeviceReply> replies_;
+};
+
 // --- Access code ------------------------------------------------------------
 
 TEST_F(AccessResetRun, AccessDeviceUnlocksOnlyWithTheUnlockCode) {
@@ -106,6 +129,43 @@ TEST_F(AccessResetRun, AccessDeviceUnlocksOnlyWithTheUnlockCode) {
     EXPECT_EQ(run("meth_access_device", R"({"answers": [{"value": 38}, {"ok": true}]})"),
               concat({head,
                       {kEntry + "38,0]", kOk, R"(["Builtins.SetLocals",["status","rc","iCode"]])", kWrong, kOk}}));
+}
+
+TEST_F(AccessResetRun, WithADeviceTheSendCarriesTheCodeAssignedAndTheDeviceAnswers) {
+    auto device = std::make_shared<RecordingDevice>(std::deque{RecordingDevice::reply(true)});
+    const Lines transcript = run("meth_access_device", R"({"answers": [{"value": 37}], "replies": [{"rc": 5}]})", device);
+    EXPECT_EQ(filtered(transcript, "SendTransactionWithStatus"), Lines{kUnlockWrite.back()});
+    EXPECT_EQ(device->sent, (std::vector<RecordingDevice::Sent>{
+                                {145, 1, {{"manu_alarm_enable_code", std::int32_t{37}},
+                                          {"variable_array_main_index", std::int32_t{137}},
+                                          {"unit_none", std::int32_t{251}}}}}));
+    EXPECT_TRUE(value("manu_alarm_enable_code").isEmpty()); // never saved
+}
+
+TEST_F(AccessResetRun, WithADeviceSilenceAndCommunicationErrorsReachTheMethod) {
+    // No answer: the reset's wait loop goes round until the device answers.
+    auto resetting = std::make_shared<RecordingDevice>(std::deque{
+        RecordingDevice::reply(true), RecordingDevice::reply(false), RecordingDevice::reply(false),
+        RecordingDevice::reply(true)});
+    const Lines reset = run("meth_general_reset", R"({"answers": [{"value": 37}, {"ok": true}, {"ok": true}, {"ok": true}]})",
+                            resetting);
+    EXPECT_EQ(filtered(reset, "LastCommandResult"),
+              (Lines{R"(["Builtins.LastCommandResult",-3])", R"(["Builtins.LastCommandResult",-3])",
+                     R"(["Builtins.LastCommandResult",0])"}));
+    EXPECT_EQ(resetting->sent.size(), 5u); // the reset write, command 0 three times, the abort method's unlock
+
+    // The master reset masks communication errors on: a reply with them aborts it.
+    auto broken = std::make_shared<RecordingDevice>(
+        std::deque{RecordingDevice::reply(true, hart::kCommErrorFlag | hart::kChecksumError, 0x10)});
+    EXPECT_EQ(run("master_reset_method", R"({"answers": [{"ok": true}]})", broken),
+              (Lines{R"(["Builtins.SetCommErrorMask",127,1])", R"(["Builtins.SetResponseCodeMask",0])",
+                     R"(["Builtins.SetDeviceStatusMask",255,0])", R"(["Builtins.SetCommErrorMask",255,1])",
+                     R"(["Builtins.SetNoDeviceMask",1])", R"(["Builtins.SetCommErrorMask2",127,1])",
+                     R"(["Builtins.SetDeviceStatusMask2",255,0])", R"(["Builtins.SetResponseCodeMask2",0])",
+                     R"(["Builtins.SetCommErrorMask2",255,1])", R"(["Builtins.SetNoDeviceMask2",1])",
+                     R"(["Builtins.SetLocals",["status"]])", R"(["Builtins.Acknowledge","Perform master reset ?",[],0])",
+                     kOk, R"(["Builtins.SendCommand",42,[0,16,136],0])", R"(["Builtins.AbortRequested",true])",
+                     R"(["Builtins.AbortMethods",[]])", R"(["Builtins.AbortMethods",[]])"}));
 }
 
 TEST_F(AccessResetRun, EditingTheCodeToTheLockCodeRestoresThePreviousOne) {

@@ -11,6 +11,7 @@
 
 #include "common/access_codes.h"
 #include "host/error.h"
+#include "sim/faults.h"
 #include "tools/ddhost/commands.h"
 #include "tools/ddhost/output_file.h"
 #include "workbench/language.h"
@@ -79,6 +80,13 @@ constexpr const char* kServiceHelp =
     "standard input is not a terminal every dialog is cancelled, so a run never\n"
     "waits for input.\n"
     "\n"
+    "With --device the device answers the sends (the script's replies are not\n"
+    "used; its answers still answer the dialogs): a request carries the values\n"
+    "the method assigned, the reply's values go to the host's store, and a device\n"
+    "that gives no answer after the retries makes LastCommandResult -3. Without\n"
+    "--device and without replies in a script, at a terminal, every send finds\n"
+    "no device (-3).\n"
+    "\n"
     "Assignments stay pending until the method saves them. All masks start at 0:\n"
     "no failed send requests an abort until the method masks its condition on.\n";
 
@@ -97,6 +105,7 @@ void addServiceOptions(CLI::App& command, Options& options) {
         ->check(kNotEmpty);
     command.add_option("--lang", options.language, "Language of dialogs: " + languages())
         ->capture_default_str();
+    addDeviceOptions(command, options.device);
 }
 
 } // namespace
@@ -184,6 +193,22 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                  "Exit status: 0 done, 3 an action ended through its abort methods, 2 bad\n"
                  "input or an edit refused.");
 
+    auto* sim = app.add_subcommand("sim", "Serve a simulated transmitter on a pseudo-terminal");
+    sim->add_flag("--pty", options.pty, "Serve on a new pseudo-terminal and print its path")->required();
+    sim->add_flag("--trace-frames", options.device.traceFrames,
+                  "Print every frame heard and sent, in hex with its decoded header, on standard error");
+    sim->add_option("--state", options.deviceFile,
+                    "Device file: the transmitter starts from it where it exists and writes its state "
+                    "into it when it stops")
+        ->type_name("FILE");
+    sim->add_option("--faults", options.faults, std::string("Faults to inject: ") + std::string(sim::kFaultSpecSyntax))
+        ->type_name("SPEC");
+    sim->footer("The first line of output is the path of the pseudo-terminal; another ddhost talks to\n"
+                "the transmitter with --device pty:PATH. It serves until interrupted (Ctrl-C or SIGTERM).\n"
+                "The transmitter starts with the factory's configuration, takes the access codes from\n"
+                "DD_UNLOCK_CODE and DD_LOCK_CODE as the host does, and after a reset stays silent for\n"
+                "5 seconds.");
+
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);
@@ -200,6 +225,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 2;
     }
 
+    options.diagnostics = &err;
     const auto command = [&] {
         if (!wb::isLanguage(options.language))
             throw wb::UsageError("unknown language " + wb::inQuotes(options.language) + ": use one of " + languages());
@@ -214,6 +240,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (&out == &std::cout && isatty(STDIN_FILENO)) options.terminal = &terminal.emplace(STDIN_FILENO);
         if (runCmd->parsed()) return runCommand(options, out);
         if (edit->parsed()) return editCommand(options, out);
+        if (sim->parsed()) return simCommand(options, out, err);
         return overviewCommand(out);
     };
     // Messages are one line each, whatever the input they quote holds.

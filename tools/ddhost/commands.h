@@ -11,6 +11,7 @@
 #include "host/variant.h"
 #include "tools/ddhost/interrupt.h"
 #include "tools/ddhost/terminal_input.h"
+#include "tools/ddhost/device_option.h"
 #include "workbench/builtins/scripted_builtins.h"
 #include "workbench/workbench.h"
 
@@ -30,6 +31,11 @@ struct Options {
     std::string transcript;
     std::string assignment;         // edit: VAR=VALUE
     TerminalInput* terminal = nullptr; // a person's input; dialogs are asked only there
+    DeviceOptions device;
+    bool pty = false;                  // sim: serve on a new pseudo-terminal
+    std::string faults;                // sim: the faults to inject
+    std::string deviceFile;            // sim: the device's state, read and written
+    std::ostream* diagnostics = nullptr; // standard error: frame traces
 };
 
 using State = std::vector<std::pair<std::string, host::Variant>>;
@@ -46,6 +52,7 @@ int callsCommand(const Options& options, std::ostream& out);
 int menuCommand(const Options& options, std::ostream& out);
 int runCommand(const Options& options, std::ostream& out);
 int editCommand(const Options& options, std::ostream& out);
+int simCommand(const Options& options, std::ostream& out, std::ostream& err);
 
 // Exit status of a method run that ended through its abort methods.
 inline constexpr int kAborted = 3;
@@ -56,8 +63,8 @@ wb::Script scriptOf(const Options& options);
 
 // The builtins service of method runs: scripted with --script; without one no
 // device answers, and the person at the terminal answers the dialogs, or
-// where there is none every dialog is cancelled. A Ctrl-C caught cancels the
-// dialog or send under way.
+// where there is none every dialog is cancelled. With --device the device
+// answers the sends. A Ctrl-C caught cancels the dialog or send under way.
 std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const Options& options,
                                                     std::ostream& out);
 

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <iostream>
 #include <memory>
 
 #include "common/item_kind.h"
@@ -43,6 +44,8 @@ std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const 
         service = std::make_shared<wb::ScriptedBuiltins>(bench, scriptOf(options), &out, options.language);
     }
     service->setInterrupts(takeInterrupt);
+    if (auto device = openDevice(options.device, options.diagnostics ? *options.diagnostics : std::cerr))
+        service->attachDevice(std::move(device));
     return service;
 }
 

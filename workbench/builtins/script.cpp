@@ -11,6 +11,12 @@
 #include <nlohmann/json.hpp>
 
 #include "workbench/input_text.h"
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "workbench/json_value.h"
 #include "workbench/workbench.h"
 
 namespace wb {

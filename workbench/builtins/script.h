@@ -21,6 +21,7 @@ struct ScriptAnswer {
 // One scripted reply of the device to a send.
 struct ScriptReply {
     bool silent = false;
+    std::int32_t commErrors = 0; // a device's communication-error bitmap; never scripted
     std::int32_t responseCode = 0;
     std::int32_t deviceStatus = 0;
     std::vector<std::pair<std::string, host::Variant>> values;

@@ -52,9 +52,9 @@ Json statusJson(const host::Ptr<host::CharArray>& status) {
     return bytes;
 }
 
-void fillStatus(const host::Ptr<host::CharArray>& status, std::int32_t responseCode,
-                std::int32_t deviceStatus) {
-    const std::string bytes{static_cast<char>(responseCode), static_cast<char>(deviceStatus), '\0'};
+void fillStatus(const host::Ptr<host::CharArray>& status, const ScriptReply& reply) {
+    const std::string bytes{static_cast<char>(reply.responseCode), static_cast<char>(reply.deviceStatus),
+                            static_cast<char>(reply.commErrors)};
     if (auto* own = dynamic_cast<CharArrayObject*>(status.get()))
         own->text = bytes.substr(0, static_cast<std::size_t>(own->size));
     else if (status)
@@ -383,15 +383,29 @@ void ScriptedBuiltins::SaveValues() {
     log("SaveValues");
 }
 
+ScriptReply ScriptedBuiltins::deviceReply(std::int32_t command, std::int32_t transaction) {
+    hart::Values assigned;
+    for (const auto& [name, value] : pending_) assigned[name] = value;
+    const DeviceReply got = device_->send(bench_, command, transaction, assigned);
+    ScriptReply reply;
+    reply.silent = !got.answered;
+    reply.commErrors = got.commErrors;
+    reply.responseCode = got.responseCode;
+    reply.deviceStatus = got.deviceStatus;
+    reply.values.assign(got.values.begin(), got.values.end());
+    return reply;
+}
+
 // Takes the next reply; values it carries go to the store, replacing what the
 // run assigned to them, and a condition masked on in the masks that govern
 // now requests an abort. An interrupted send is not answered and requests one.
-std::int32_t ScriptedBuiltins::send(host::Ptr<host::CharArray> status) {
-    const ScriptReply got = reply();
+std::int32_t ScriptedBuiltins::send(std::int32_t command, std::int32_t transaction,
+                                    host::Ptr<host::CharArray> status) {
+    const ScriptReply got = device_ ? deviceReply(command, transaction) : reply();
     const Masks& m = masks();
     const bool cancelled = interrupted();
     if (got.silent || cancelled) {
-        fillStatus(status, 0, 0);
+        fillStatus(status, ScriptReply{});
         if (m.noDevice || cancelled) abortRequested_ = true;
         lastResult_ = kNoAnswer;
         return lastResult_;
@@ -400,8 +414,9 @@ std::int32_t ScriptedBuiltins::send(host::Ptr<host::CharArray> status) {
         bench_.setValue(name, value);
         std::erase_if(pending_, [&](const auto& p) { return p.first == name; });
     }
-    fillStatus(status, got.responseCode, got.deviceStatus);
-    if ((m.responseCode && got.responseCode != 0) || (m.deviceStatus & got.deviceStatus) != 0)
+    fillStatus(status, got);
+    if ((m.responseCode && got.responseCode != 0) || (m.deviceStatus & got.deviceStatus) != 0 ||
+        (m.commErrors & got.commErrors) != 0)
         abortRequested_ = true;
     lastResult_ = 0;
     return lastResult_;
@@ -409,14 +424,14 @@ std::int32_t ScriptedBuiltins::send(host::Ptr<host::CharArray> status) {
 
 std::int32_t ScriptedBuiltins::SendCommand(std::int32_t command, host::Ptr<host::CharArray> status) {
     record("SendCommand", command, status);
-    const auto result = send(status);
+    const auto result = send(command, 0, status);
     log("SendCommand", command, statusJson(status), result);
     return result;
 }
 
 std::int32_t ScriptedBuiltins::SendTransaction(std::int32_t command, std::int32_t transaction) {
     record("SendTransaction", command, transaction);
-    const auto result = send(nullptr);
+    const auto result = send(command, transaction, nullptr);
     log("SendTransaction", command, transaction, result);
     return result;
 }
@@ -424,7 +439,7 @@ std::int32_t ScriptedBuiltins::SendTransaction(std::int32_t command, std::int32_
 std::int32_t ScriptedBuiltins::SendTransactionWithStatus(std::int32_t command, std::int32_t transaction,
                                                          host::Ptr<host::CharArray> status) {
     record("SendTransactionWithStatus", command, transaction, status);
-    const auto result = send(status);
+    const auto result = send(command, transaction, status);
     log("SendTransactionWithStatus", command, transaction, statusJson(status), result);
     return result;
 }
@@ -436,10 +451,7 @@ std::int32_t ScriptedBuiltins::DisplayResponseStatus(std::int32_t command, std::
     for (const auto& item : bench_.items().items()) {
         auto cmd = std::dynamic_pointer_cast<CommandObject>(item);
         if (!cmd) continue;
-        if (!cmd->number) {
-            Recorder::Pause pause(bench_.recorder());
-            bench_.server().ComputeCmdAttrs(bench_.kernel(), bench_.model(), cmd->name(), cmd);
-        }
+        bench_.ensureEvaluated(*cmd);
         if (cmd->number != command || !cmd->responseCodes) continue;
         if (auto list = std::dynamic_pointer_cast<ResponseCodeListObject>(*cmd->responseCodes))
             for (const auto& entry : list->entries)

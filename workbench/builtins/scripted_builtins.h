@@ -12,6 +12,7 @@
 
 #include "host/builtins.h"
 #include "workbench/builtins/script.h"
+#include "workbench/device.h"
 #include "workbench/host_object.h"
 
 namespace wb {
@@ -33,8 +34,8 @@ class Workbench;
 // Masks: every mask starts at 0, so no failed send requests an abort. On 1,
 // a send whose condition is masked on requests an abort: a response code
 // other than 0 (response-code mask), device status bits (device-status mask),
-// no answer at all (no-device mask); scripted replies carry no communication
-// errors. The first set governs sends until an abort is requested; from
+// no answer at all (no-device mask), communication errors a device reports
+// (communication-error mask; scripted replies carry none). The first set governs sends until an abort is requested; from
 // then on, the sends of the abort methods, the second set governs.
 //
 // Dialogs take the script's answers in order; when they are used up every
@@ -44,7 +45,8 @@ class Workbench;
 // makes the send go unanswered and requests an abort.
 //
 // Who answers is a matter of two hooks, answer() and reply(): a service that
-// asks a person overrides answer() and keeps all the rest.
+// asks a person overrides answer() and keeps all the rest. A device, once
+// attached, answers the sends in place of reply().
 class ScriptedBuiltins : public HostObject<host::Builtins> {
 public:
     // Dialog texts (their segment in the language, English by default) go to
@@ -57,6 +59,10 @@ public:
     // afresh; the answers and replies go on where the last run left them, and
     // the transcript keeps growing.
     void beginRun();
+
+    // From now on the device answers the sends: a request carries the run's
+    // assignments not saved yet, the reply's values go to the store.
+    void attachDevice(std::shared_ptr<Device> device) { device_ = std::move(device); }
 
     // One JSON array per call: "Builtins.<Operation>", the arguments, then
     // the result where there is one. Arguments passed by reference (a status,
@@ -147,7 +153,8 @@ private:
     host::Variant valueOf(const std::string& variable, const char* operation);
     host::Variant* pendingValue(const std::string& variable);
     std::int32_t assign(const char* operation, const std::string& variable, host::Variant value);
-    std::int32_t send(host::Ptr<host::CharArray> status);
+    std::int32_t send(std::int32_t command, std::int32_t transaction, host::Ptr<host::CharArray> status);
+    ScriptReply deviceReply(std::int32_t command, std::int32_t transaction);
     Masks& masks() { return abortRequested_ ? masks_[1] : masks_[0]; }
 
     Workbench& bench_;
@@ -162,6 +169,7 @@ private:
     bool abortRequested_ = false;
     host::Ptr<host::BuiltinsExtension> extension_;
     std::function<bool()> takeInterrupt_;
+    std::shared_ptr<Device> device_;
 };
 
 } // namespace wb
