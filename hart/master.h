@@ -42,7 +42,7 @@ struct Outcome {
 // The master side of the link: sends a request, waits for its reply and tries
 // again where none came, where it was broken, where the device heard the
 // request broken (a communication-error reply) or was busy. It never waits
-// longer than the settings allow.
+// longer than the settings allow. A port that fails throws its PortError.
 class Master {
 public:
     using Trace = std::function<void(const TraceEntry&)>;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <optional>
@@ -26,51 +27,28 @@ constexpr int kLock = 1234;
 // access codes set to the tests' own.
 class AccessResetRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (auto& [name, text, saved] : settings_) {
-            if (const char* old = std::getenv(name)) saved = old;
-            setenv(name, text, 1);
-        }
-    }
-    void TearDown() override {
-        for (auto& [name, text, saved] : settings_) {
-            if (saved) setenv(name, saved->c_str(), 1);
-            else unsetenv(name);
-        }
-    }
-
     Lines run(const std::string& method, const std::string& script = "{}",
               std::shared_ptr<wb::Device> device = nullptr) {
         auto service = std::make_shared<wb::ScriptedBuiltins>(t_.bench, wb::parseScript(script));
         if (device) service->attachDevice(std::move(device));
-        t_.bench.setBuiltins(service);
-        auto obj = t_.bench.find<wb::MethodObject>(method, dd::kMethod);
-        t_.bench.server().ExecuteMethodBody(t_.bench.kernel(), t_.bench.model(), method, obj, false);
-        Lines lines;
-        for (const auto& line : service->transcript()) lines.push_back(line.dump());
-        return lines;
+        return testing_support::runMethod(t_.bench, service, method);
     }
     void set(const std::string& variable, int value) { t_.bench.setValue(variable, std::int32_t{value}); }
+    // The transcript hides codes; the host calls show what the server passed.
+    bool called(const std::string& call) {
+        const Lines calls = t_.calls();
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
     host::Variant value(const std::string& variable) {
         return t_.bench.find<wb::VariableObject>(variable, dd::kVariable)->currentValue;
     }
 
 private:
-    struct Setting {
-        const char* name;
-        const char* text;
-        std::optional<std::string> saved;
-    };
-    Setting settings_[2] = {{dd::kUnlockCodeSetting, "37", {}}, {dd::kLockCodeSetting, "1234", {}}};
+    testing_support::ScopedAccessCodes codes_{"37", "1234"};
     testing_support::DeclaredBench t_;
 };
 
-Lines filtered(const Lines& lines, const std::string& operation) {
-    Lines kept;
-    for (const auto& line : lines)
-        if (line.rfind("[\"Builtins." + operation + "\"", 0) == 0) kept.push_back(line);
-    return kept;
-}
+using testing_support::filtered;
 
 Lines concat(std::initializer_list<Lines> parts) {
     Lines all;
@@ -86,8 +64,9 @@ const Lines kSixMasks = {
 const std::string kOk = R"(["Builtins.AbortRequested",false])";
 const std::string kEntry = R"(["Builtins.GetLocalVariableValue","Please enter device access code!|de|Bitte Zugangscode eingeben!",[],)";
 const std::string kWrong = R"(["Builtins.Acknowledge","Wrong access code!|de|Falscher Zugangscode!",[],0])";
+const std::string kHiddenEntry = kEntry + R"("***",0])";
 const Lines kUnlockWrite = {
-    R"(["Builtins.AssignInteger","manu_alarm_enable_code",37,0])",
+    R"(["Builtins.AssignInteger","manu_alarm_enable_code","***",0])",
     R"(["Builtins.AssignCode","variable_array_main_index",137,0])",
     R"(["Builtins.AssignCode","unit_none",251,0])",
     R"(["Builtins.SendTransactionWithStatus",145,1,[0,0,0],0])",
@@ -135,7 +114,8 @@ private:
 TEST_F(AccessResetRun, AccessDeviceUnlocksOnlyWithTheUnlockCode) {
     const Lines head = concat({kSixMasks, {R"(["Builtins.SetLocals",["status","rc","iCode"]])"}});
     EXPECT_EQ(run("meth_access_device", R"({"answers": [{"value": 37}]})"),
-              concat({head, {kEntry + "37,0]", kOk}, kUnlockWrite, {kOk}}));
+              concat({head, {kHiddenEntry, kOk}, kUnlockWrite, {kOk}}));
+    EXPECT_TRUE(called(R"(["Builtins.AssignInteger","manu_alarm_enable_code",37])"));
     EXPECT_EQ(run("meth_access_device", R"({"answers": [{"value": 38}, {"ok": true}]})"),
               concat({head,
                       {kEntry + "38,0]", kOk, R"(["Builtins.SetLocals",["status","rc","iCode"]])", kWrong, kOk}}));
@@ -191,7 +171,7 @@ TEST_F(AccessResetRun, EditingTheCodeToTheLockCodeRestoresThePreviousOne) {
                   (Lines{R"(["Builtins.AssignFromVariable","manu_alarm_enable_code_copy","manu_alarm_enable_code",0])",
                          R"(["Builtins.SaveValues"])"}));
         set("manu_alarm_enable_code", c.entered); // the user's edit
-        Lines expected{R"(["Builtins.NumericValue","manu_alarm_enable_code",)" + std::to_string(c.entered) + ".0]"};
+        Lines expected{R"(["Builtins.NumericValue","manu_alarm_enable_code","***"])"};
         if (c.entered == kLock) {
             expected.push_back(
                 R"(["Builtins.AssignFromVariable","manu_alarm_enable_code","manu_alarm_enable_code_copy",0])");
@@ -212,7 +192,7 @@ TEST_F(AccessResetRun, PreDownloadSwitchesTheModeOnlyWhereTheDeviceDiffers) {
     const auto head = [](int configured, int device) {
         return Lines{
             R"(["Builtins.SendTransaction",144,4866,0])", kOk,
-            R"(["Builtins.PutInteger","manu_alarm_enable_code",37,0])",
+            R"(["Builtins.PutInteger","manu_alarm_enable_code","***",0])",
             R"(["Builtins.SendTransaction",145,4864,0])", kOk,
             R"(["Builtins.IntegerValue","manu_mode",)" + std::to_string(configured) + "]",
             R"(["Builtins.SendTransaction",144,4864,0])", kOk,
@@ -223,6 +203,7 @@ TEST_F(AccessResetRun, PreDownloadSwitchesTheModeOnlyWhereTheDeviceDiffers) {
     const Lines equal = run("__DDC__pre_download", script(1));
     EXPECT_EQ(equal, head(1, 1));
     EXPECT_EQ(filtered(equal, "SendTransaction").size(), 3u);
+    EXPECT_TRUE(called(R"(["Builtins.PutInteger","manu_alarm_enable_code",37])"));
 
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
@@ -233,7 +214,7 @@ TEST_F(AccessResetRun, PreDownloadSwitchesTheModeOnlyWhereTheDeviceDiffers) {
                           {R"(["Builtins.SetLocals",["iDevice","iDTM"]])",
                            R"(["Builtins.Acknowledge","Oper. mode changes, communication may be interrupted|de|Betriebsart ändert sich, Kommunikation könnte unterbrochen werden",[],0])",
                            kOk, R"(["Builtins.SendTransaction",145,)" + std::to_string(4865 + mode) + ",0]", kOk,
-                           R"(["Builtins.PutInteger","manu_alarm_enable_code",37,0])",
+                           R"(["Builtins.PutInteger","manu_alarm_enable_code","***",0])",
                            R"(["Builtins.SendTransaction",145,4864,0])", kOk}}));
         EXPECT_EQ(filtered(different, "SendTransaction").size(), 5u);
     }
@@ -249,7 +230,7 @@ TEST_F(AccessResetRun, GeneralResetWaitsForTheDeviceThenUnlocksThroughItsAbortMe
         run("meth_general_reset", R"({"answers": [{"value": 37}, {"ok": true}, {"ok": true}],
                                       "replies": [{}, {"silent": true}, {}, {}]})");
     EXPECT_EQ(transcript,
-              concat({{R"(["Builtins.SetLocals",["rc","iCode"]])", kEntry + "37,0]", kOk,
+              concat({{R"(["Builtins.SetLocals",["rc","iCode"]])", kHiddenEntry, kOk,
                        R"(["Builtins.AddAbortMethod","meth_abort_reset",0])"},
                       kSixMasks,
                       {R"(["Builtins.AssignInteger","manu_reset_device",2,0])",
@@ -272,7 +253,7 @@ TEST_F(AccessResetRun, SensorResetWritesOneAndLeavesTheModeAlone) {
         run("meth_sensor_reset", R"({"answers": [{"value": 37}, {"ok": true}], "replies": [{}, {}, {}]})");
     EXPECT_EQ(filtered(transcript, "AssignInteger"),
               (Lines{R"(["Builtins.AssignInteger","manu_reset_device",1,0])",
-                     R"(["Builtins.AssignInteger","manu_alarm_enable_code",37,0])"}));
+                     R"(["Builtins.AssignInteger","manu_alarm_enable_code","***",0])"}));
     EXPECT_EQ(filtered(transcript, "SendCommand").size(), 1u);
 }
 

@@ -1,23 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <fstream>
 #include <set>
 
 #include "common/access_codes.h"
 #include "common/item_kind.h"
 #include "fake_device.h"
 #include "hart/field_codec.h"
-#include "workbench/device_work/session.h"
-#include "workbench/device_work/writing.h"
 #include "tools/ddhost/interrupt.h"
-#include <csignal>
-#include "workbench/access_code.h"
-#include "workbench/atomic_file.h"
+#include "tools/ddhost/output_file.h"
+#include "workbench/builtins/scripted_builtins.h"
 #include "workbench/device_work/config_diff.h"
 #include "workbench/device_work/configuration.h"
 #include "workbench/device_work/download.h"
 #include "workbench/device_work/monitor.h"
-#include "workbench/builtins/scripted_builtins.h"
+#include "workbench/device_work/session.h"
+#include "workbench/device_work/writing.h"
 #include "workbench/menu_objects.h"
 
 namespace {
@@ -148,9 +148,10 @@ TEST_F(DeviceFixture, ADeviceThatStopsAnsweringEndsTheRead) {
 }
 
 TEST_F(DeviceFixture, CtrlCStopsTheReadAtItsNextExchange) {
-    ddhost::InterruptScope scope;
+    ddhost::InterruptCatcher catcher;
+    bool stopped = false;
     auto stopping = hooks();
-    stopping.stopRequested = ddhost::interruptRequested;
+    stopping.stopRequested = [&] { return stopped = stopped || ddhost::takeInterrupt(); };
     stopping.progress = [&](const wb::SessionProgress&) {
         if (device->sent.size() == 5) std::raise(SIGINT);
     };
@@ -194,7 +195,7 @@ TEST(DeviceWrites, WhatTheHostMustRefuseIsNeverSent) {
         {"manu_salinity", 4.5, true, "manu_salinity cannot be written: 4.5 is above its maximum 4"},
         {"manu_damping_measure_value", 0, true, "manu_damping_measure_value cannot be written: 0 is below its minimum 1"},
         {"manu_mode", 7, true, "manu_mode cannot be written: 7 is not one of its values (0, 1, 2)"},
-        {"manu_salinity", "wet", true, "manu_salinity cannot be written: \"wet\" does not fit it: a float needs a number"},
+        {"manu_salinity", "wet", true, "manu_salinity cannot be written: it takes a number within single precision, not \"wet\""},
         {"manu_mode_cached", 1, true, "manu_mode_cached cannot be written: no command of the device writes it"},
         {"no_such_variable", 1, true, "unknown variable 'no_such_variable'"},
     };
@@ -254,11 +255,11 @@ TEST_F(DeviceFixture, AConfigurationHoldsEveryValueReadAndComesBackAsWritten) {
     const auto configuration = wb::configurationOf(session, session.readAll(), "sim");
     EXPECT_EQ(configuration.find("device_type")->toNumber(), 195);
     EXPECT_EQ(*configuration.find("manu_relay_PID_Kp"), device->values["manu_relay_PID_Kp"]);
-    EXPECT_EQ(configuration.find(wb::kAccessCodeVariable), nullptr); // never in a file
+    EXPECT_EQ(configuration.find(std::string(dd::kAccessCodeVariable)), nullptr); // never in a file
     EXPECT_EQ(configuration.figures.transactions, device->sent.size());
 
     const auto path = testing::TempDir() + "device.json";
-    wb::writeFileAtomically(path, wb::configurationText(configuration));
+    ddhost::writeWhole(path, wb::configurationText(configuration), "configuration");
     wb::Workbench other;
     other.declareAll();
     const auto read = wb::readConfiguration(other, path);
@@ -268,10 +269,7 @@ TEST_F(DeviceFixture, AConfigurationHoldsEveryValueReadAndComesBackAsWritten) {
     EXPECT_TRUE(wb::compareConfigurations(configuration, read, "en").empty());
 }
 
-TEST(ConfigurationFiles, AFailedWriteLeavesNothingAndMalformedFilesAreNamed) {
-    const auto folder = testing::TempDir() + "no-such-folder/device.json";
-    EXPECT_THROW(wb::writeFileAtomically(folder, "{}"), std::runtime_error);
-
+TEST(ConfigurationFiles, MalformedFilesAreNamed) {
     wb::Workbench bench;
     bench.declareAll();
     const struct {
@@ -295,7 +293,7 @@ TEST(ConfigurationFiles, AFailedWriteLeavesNothingAndMalformedFilesAreNamed) {
     const auto path = testing::TempDir() + "malformed.json";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        wb::writeFileAtomically(path, c.text);
+        std::ofstream(path) << c.text;
         try {
             wb::readConfiguration(bench, path);
             ADD_FAILURE() << "accepted";

@@ -44,6 +44,15 @@ const host::Variant* valueOf(const Workbench& bench, const std::string& variable
     return object ? &object->currentValue : nullptr;
 }
 
+// The value of a variable that can hold no other: an enumeration of one
+// entry, as the unit holders of the member commands are.
+std::optional<host::Variant> onlyValue(const Workbench& bench, const std::string& variable) {
+    auto object = bench.find<VariableObject>(variable, dd::kVariable);
+    auto type = object ? std::dynamic_pointer_cast<VariableTypeObject>(object->type) : nullptr;
+    if (!type || type->enums.entries.size() != 1) return std::nullopt;
+    return host::Variant(type->enums.entries.front().first);
+}
+
 // The command items of that number, evaluated, in declaration order.
 std::vector<std::shared_ptr<CommandObject>> commandsNumbered(Workbench& bench, std::int32_t number) {
     std::vector<std::shared_ptr<CommandObject>> found;
@@ -97,8 +106,12 @@ hart::Result<TransactionFields> deviceTransaction(Workbench& bench, std::int32_t
 hart::Result<std::vector<std::uint8_t>> requestData(const Workbench& bench, const TransactionFields& transaction,
                                                     const hart::Values& assigned) {
     hart::Values values = currentValues(bench, transaction.request);
-    for (const auto& field : transaction.request)
+    for (const auto& field : transaction.request) {
+        if (field.kind != hart::FieldKind::Variable) continue;
         if (auto it = assigned.find(field.variable); it != assigned.end()) values[field.variable] = it->second;
+        else if (!values.contains(field.variable))
+            if (auto only = onlyValue(bench, field.variable)) values[field.variable] = *only;
+    }
     return hart::encodeData(transaction.request, values);
 }
 

@@ -19,6 +19,8 @@ hart::Result<TransactionFields> deviceTransaction(Workbench& bench, std::int32_t
                                                   std::int32_t transaction, const hart::Values& assigned);
 
 // The request's data: the values the run assigned, the store's for the rest.
+// A variable that can hold one value only (an enumeration of one entry) needs
+// none in the store.
 hart::Result<std::vector<std::uint8_t>> requestData(const Workbench& bench, const TransactionFields& transaction,
                                                     const hart::Values& assigned);
 

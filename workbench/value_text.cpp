@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "common/access_codes.h"
 #include "common/item_kind.h"
-#include "workbench/access_code.h"
 #include "workbench/array_objects.h"
 #include "workbench/export.h"
 #include "workbench/language.h"
@@ -31,10 +31,12 @@ std::string formatted(std::string format, double number) {
     if (format[0] != '%') format = "%" + format;
     const char conversion = format.back();
     char shown[64];
-    if (conversion == 'u' || conversion == 'd')
-        std::snprintf(shown, sizeof shown, format.c_str(), static_cast<int>(number));
-    else
+    if (conversion != 'u' && conversion != 'd')
         std::snprintf(shown, sizeof shown, format.c_str(), number);
+    else if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+        std::snprintf(shown, sizeof shown, format.c_str(), static_cast<int>(number));
+    else // beyond what an integer format shows: as it is
+        std::snprintf(shown, sizeof shown, "%G", number);
     return shown;
 }
 
@@ -47,12 +49,12 @@ std::string labelText(const VariableObject& variable, const std::string& languag
 
 std::string valueText(const VariableObject& variable, const host::Variant& value, const std::string& language) {
     if (value.isEmpty()) return "-";
-    if (variable.name() == kAccessCodeVariable)
+    if (dd::isAccessCodeVariable(variable.name()))
         return value.isNumber() && value.toNumber() == dd::accessCodes().unlock ? "unlocked" : "locked";
     if (const auto* text = value.get<std::string>()) return *text;
     const auto* type = typeOf(variable);
     if (type) {
-        const auto number = static_cast<std::int64_t>(value.toNumber());
+        const double number = value.toNumber();
         for (const auto& [key, entry] : type->enums.entries)
             if (key == number) return descriptionOf(entry, language);
         for (const auto& [key, entry] : type->bitEnums.entries)

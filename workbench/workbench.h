@@ -68,7 +68,8 @@ public:
     void setValue(const std::string& variable, host::Variant value);
 
     // Checks that the element or member exists, then hides it or changes its
-    // kind; throws UsageError where it names nothing.
+    // kind; throws UsageError where it names nothing or names an entry a
+    // second time.
     void addWithout(const Without& without);
     const Without* without(const std::string& container, std::optional<std::int32_t> index,
                            const std::string& member) const;

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "tools/ddhost/interrupt.h"
 #include "workbench/device_work/identity.h"
 
 namespace ddhost {
@@ -15,8 +16,13 @@ Connection::Connection(const Options& options, const DeviceOptions& device, std:
     hooks.progress = [this](const wb::SessionProgress& progress) {
         if (progress_) progress_->update(progress);
     };
-    hooks.stopRequested = interruptRequested;
+    hooks.stopRequested = [this] { return stopRequested(); };
     session_ = std::make_unique<wb::DeviceSession>(bench_, *device_, std::move(hooks));
+}
+
+bool Connection::stopRequested() {
+    stopped_ = stopped_ || takeInterrupt();
+    return stopped_;
 }
 
 void Connection::connect() {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
 #include "tools/ddhost/commands.h"
-#include "tools/ddhost/interrupt.h"
 #include "tools/ddhost/progress.h"
 #include "workbench/device.h"
 #include "workbench/device_work/session.h"
@@ -13,7 +13,7 @@ namespace ddhost {
 
 // What a device command works with: the device the options name, a declared
 // store, a method service that sends through the same device, and a session
-// over them. Ctrl-C stops the work at its next exchange.
+// over them. A Ctrl-C stops the session's work at its next exchange.
 class Connection {
 public:
     Connection(const Options& options, const DeviceOptions& device, std::ostream& out);
@@ -29,13 +29,19 @@ public:
     // Progress of the session's reads goes there, while it is set.
     void showProgress(ProgressReport* report) { progress_ = report; }
 
+    // Whether Ctrl-C was pressed since the connection was made.
+    bool stopRequested();
+
+    // Does the command's work, then writes the --transcript of the methods it ran.
+    int complete(const std::function<int()>& work) { return runner_->complete(work); }
+
 private:
     const Options& options_;
-    InterruptScope interrupt_;
     wb::Workbench bench_;
     std::shared_ptr<wb::Device> device_;
     std::unique_ptr<MethodRunner> runner_;
     ProgressReport* progress_ = nullptr;
+    bool stopped_ = false;
     std::unique_ptr<wb::DeviceSession> session_;
 };
 

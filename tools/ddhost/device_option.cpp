@@ -4,6 +4,7 @@
 
 #include "hart/frame_text.h"
 #include "ports/posix_port.h"
+#include "sim/device_file.h"
 #include "sim/in_process_link.h"
 #include "sim/simulator.h"
 #include "workbench/link_device.h"
@@ -51,6 +52,16 @@ std::unique_ptr<wb::Device> openDevice(const DeviceOptions& options, std::ostrea
     return device;
 }
 
-std::unique_ptr<sim::Transmitter> simulatedTransmitter() { return std::make_unique<sim::Simulator>(); }
+std::unique_ptr<sim::Simulator> simulatedTransmitter(const std::string& faults, const std::string& deviceFile) {
+    try {
+        sim::Options options;
+        options.faults = sim::parseFaults(faults);
+        auto simulator = std::make_unique<sim::Simulator>(std::move(options));
+        if (!deviceFile.empty()) sim::loadDeviceFile(*simulator, deviceFile);
+        return simulator;
+    } catch (const std::invalid_argument& e) {
+        throw wb::UsageError(e.what());
+    }
+}
 
 } // namespace ddhost

@@ -4,11 +4,14 @@
 #include <ostream>
 #include <string>
 
-#include "sim/transmitter.h"
 #include "workbench/device.h"
 
 namespace CLI {
 class App;
+}
+
+namespace sim {
+class Simulator;
 }
 
 namespace ddhost {
@@ -28,7 +31,11 @@ void addDeviceOptions(CLI::App& command, DeviceOptions& options);
 // opened. Frames are traced to trace.
 std::unique_ptr<wb::Device> openDevice(const DeviceOptions& options, std::ostream& trace);
 
-// The simulated transmitter that --device sim and ddhost sim talk to.
-std::unique_ptr<sim::Transmitter> simulatedTransmitter();
+// The simulated transmitter of --device sim and ddhost sim: the factory's
+// configuration, or a device file's where one is given, and the faults of a
+// fault spec (sim::kFaultSpecSyntax). Throws wb::UsageError for a malformed
+// spec or file.
+std::unique_ptr<sim::Simulator> simulatedTransmitter(const std::string& faults = "",
+                                                     const std::string& deviceFile = "");
 
 } // namespace ddhost

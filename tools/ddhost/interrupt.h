@@ -2,19 +2,23 @@
 
 namespace ddhost {
 
-// Ctrl-C while work runs: the first asks the work to stop at its next safe
-// point (the handler only sets a flag, which is all a signal handler may
-// safely do); a second one ends the process as Ctrl-C always does. The
-// handler is in place while a scope lives; the one before comes back after.
-class InterruptScope {
+// Catches Ctrl-C (SIGINT) while alive, for a method run: the first one does
+// not end the process but waits to be taken, so that the run can cancel the
+// dialog or send under way and follow its abort path; a second one ends the
+// process as Ctrl-C does. The handler only writes one byte to a pipe.
+class InterruptCatcher {
 public:
-    InterruptScope();
-    ~InterruptScope();
-    InterruptScope(const InterruptScope&) = delete;
-    InterruptScope& operator=(const InterruptScope&) = delete;
+    InterruptCatcher();
+    ~InterruptCatcher();
+    InterruptCatcher(const InterruptCatcher&) = delete;
+    InterruptCatcher& operator=(const InterruptCatcher&) = delete;
 };
 
-// Whether Ctrl-C was pressed since the innermost scope began.
-bool interruptRequested();
+// True once for each Ctrl-C caught and not yet taken.
+bool takeInterrupt();
+
+// A descriptor that is readable while a Ctrl-C waits to be taken; -1 while no
+// catcher is alive.
+int interruptDescriptor();
 
 } // namespace ddhost

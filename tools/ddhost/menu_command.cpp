@@ -1,3 +1,4 @@
+#include <memory>
 #include <set>
 
 #include "common/item_kind.h"
@@ -5,6 +6,7 @@
 #include "tools/ddhost/connection.h"
 #include "workbench/device_work/configuration.h"
 #include "workbench/export.h"
+#include "workbench/input_text.h"
 #include "workbench/language.h"
 #include "workbench/value_text.h"
 #include "workbench/variable_objects.h"
@@ -22,7 +24,7 @@ public:
 
     void menu(const std::string& name, const std::string& indent) {
         auto item = bench_.items().find(name, dd::kMenu);
-        if (!item) throw wb::UsageError("unknown menu '" + name + "'");
+        if (!item) throw wb::UsageError("unknown menu " + wb::inQuotes(name));
         if (!open_.insert(name).second) return; // a menu inside itself is shown once
         wb::evaluateItem(bench_, *item);
         const auto json = wb::itemJson(*item);
@@ -115,7 +117,7 @@ int menuCommand(const Options& options, std::ostream& out) {
     applyState(bench, options);
     const std::string root = options.name.empty() ? "root_menu" : options.name;
     MenuTree tree(bench, options.language, out);
-    if (!bench.items().find(root, dd::kMenu)) throw wb::UsageError("unknown menu '" + root + "'");
+    if (!bench.items().find(root, dd::kMenu)) throw wb::UsageError("unknown menu " + wb::inQuotes(root));
     out << tree.label(dd::kMenu, root) << "\n";
     tree.menu(root, "");
     for (const auto& message : bench.trace()) out << "trace: " << message << "\n";

@@ -3,7 +3,7 @@
 
 #include "common/item_kind.h"
 #include "tools/ddhost/connection.h"
-#include "workbench/access_code.h"
+#include "common/access_codes.h"
 #include "workbench/device_work/monitor.h"
 #include "workbench/export.h"
 #include "workbench/value_text.h"
@@ -51,13 +51,13 @@ wb::Json sampleJson(const wb::Sample& sample) {
 }
 
 // Waits until the next sample is due; false when Ctrl-C came meanwhile.
-bool waitUntil(std::chrono::steady_clock::time_point due) {
+bool waitUntil(Connection& connection, std::chrono::steady_clock::time_point due) {
     while (std::chrono::steady_clock::now() < due) {
-        if (interruptRequested()) return false;
+        if (connection.stopRequested()) return false;
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
             std::chrono::milliseconds(50), due - std::chrono::steady_clock::now()));
     }
-    return !interruptRequested();
+    return !connection.stopRequested();
 }
 
 } // namespace
@@ -74,13 +74,13 @@ int monitorCommand(const Options& options, std::ostream& out) {
         std::chrono::duration<double>(options.interval));
     auto due = std::chrono::steady_clock::now();
     for (int taken = 0; options.count == 0 || taken < options.count; ++taken) {
-        if (taken > 0 && !waitUntil(due)) break;
+        if (taken > 0 && !waitUntil(connection, due)) break;
         due += interval;
         wb::Sample sample;
         try {
             sample = monitor.sample();
-        } catch (const wb::SessionStopped&) {
-            if (interruptRequested()) break;
+        } catch (const wb::SessionStopped& e) {
+            if (e.interrupted()) break;
             throw;
         }
         if (options.json) {

@@ -1,11 +1,12 @@
 #include <algorithm>
 
+#include "common/access_codes.h"
 #include "common/item_kind.h"
 #include "tools/ddhost/connection.h"
-#include "workbench/access_code.h"
-#include "workbench/atomic_file.h"
+#include "tools/ddhost/output_file.h"
 #include "workbench/device_work/configuration.h"
 #include "workbench/export.h"
+#include "workbench/input_text.h"
 #include "workbench/value_text.h"
 
 namespace ddhost {
@@ -17,10 +18,7 @@ std::string defaultFileName(wb::Workbench& bench) {
     return "device-" + std::to_string(static_cast<long>(id.toNumber())) + ".json";
 }
 
-} // namespace
-
-int uploadCommand(const Options& options, std::ostream& out) {
-    Connection connection(options, options.liveDevice, out);
+int upload(Connection& connection, const Options& options, std::ostream& out) {
     auto& session = connection.session();
     connection.connect();
     const std::string path = options.outFile.empty() ? defaultFileName(connection.bench()) : options.outFile;
@@ -34,17 +32,14 @@ int uploadCommand(const Options& options, std::ostream& out) {
         progress.finish();
         const auto& last = progress.last();
         throw wb::SessionStopped("upload stopped after " + std::to_string(last.done) + " of " +
-                                 std::to_string(last.total) + " items and " +
-                                 std::to_string(session.figures().transactions) + " transactions: " + e.what() +
-                                 "; " + path + " not written");
+                                     std::to_string(last.total) + " items and " +
+                                     std::to_string(session.figures().transactions) + " transactions: " + e.what() +
+                                     "; " + path + " not written",
+                                 e.interrupted());
     }
     progress.finish();
     const auto configuration = wb::configurationOf(session, report, options.liveDevice.device);
-    try {
-        wb::writeFileAtomically(path, wb::configurationText(configuration));
-    } catch (const std::runtime_error& e) {
-        throw wb::SessionStopped(e.what());
-    }
+    writeWhole(path, wb::configurationText(configuration), "configuration");
     const auto& f = configuration.figures;
     out << "Wrote " << path << ": " << configuration.identity.size() + configuration.values.size()
         << " variables (" << configuration.notApplicable.size() << " not applicable, "
@@ -53,12 +48,19 @@ int uploadCommand(const Options& options, std::ostream& out) {
     return 0;
 }
 
+} // namespace
+
+int uploadCommand(const Options& options, std::ostream& out) {
+    Connection connection(options, options.liveDevice, out);
+    return connection.complete([&] { return upload(connection, options, out); });
+}
+
 int readCommand(const Options& options, std::ostream& out) {
     Connection connection(options, options.liveDevice, out);
     auto& session = connection.session();
     auto& bench = connection.bench();
     for (const auto& name : options.arguments) {
-        if (!bench.find<wb::VariableObject>(name, dd::kVariable)) throw wb::UsageError("unknown variable '" + name + "'");
+        if (!bench.find<wb::VariableObject>(name, dd::kVariable)) throw wb::UsageError("unknown variable " + wb::inQuotes(name));
         if (!session.catalog().isDeviceVariable(name))
             throw wb::UsageError(name + " is not read from the device: no read command carries it");
     }
@@ -75,7 +77,7 @@ int readCommand(const Options& options, std::ostream& out) {
         const bool hasValue = session.isFresh(name);
         if (options.json) {
             if (!hasValue) json[name] = nullptr;
-            else if (name == wb::kAccessCodeVariable) json[name] = wb::valueText(*variable, variable->currentValue, "en");
+            else if (dd::isAccessCodeVariable(name)) json[name] = wb::valueText(*variable, variable->currentValue, "en");
             else json[name] = wb::valueJson(variable->currentValue);
             continue;
         }

@@ -1,10 +1,10 @@
 #include "common/item_kind.h"
-#include "hart/field_codec.h"
 #include "tools/ddhost/arguments.h"
 #include "tools/ddhost/connection.h"
 #include "workbench/device_work/download.h"
 #include "workbench/device_work/writing.h"
 #include "workbench/export.h"
+#include "workbench/input_text.h"
 #include "workbench/language.h"
 #include "workbench/value_text.h"
 
@@ -12,23 +12,23 @@ namespace ddhost {
 
 namespace {
 
-// VALUE as the variable takes it: a text type takes it as written; an
-// enumeration also takes an entry's description in the language; anything
-// else reads as in --set.
+// VALUE as the variable takes it: an enumeration also takes an entry's
+// description in the language; otherwise as in --set.
 std::pair<std::string, host::Variant> assignmentFor(wb::Workbench& bench, const std::string& text,
                                                     const std::string& language) {
-    auto [name, value] = parseAssignment(text, "write");
-    auto variable = bench.find<wb::VariableObject>(name, dd::kVariable);
-    if (!variable) throw wb::UsageError("unknown variable '" + name + "'");
-    wb::evaluateItem(bench, *variable);
-    const auto* type = dynamic_cast<const wb::VariableTypeObject*>(variable->type.get());
-    const auto code = type ? type->code.value_or(-1) : -1;
-    const std::string raw = text.substr(text.find('=') + 1);
-    if (code == hart::kAscii || code == hart::kPackedAscii || code == hart::kDate) return {name, raw};
-    if (value.get<std::string>() && type)
-        for (const auto& [key, entry] : type->enums.entries)
-            if (wb::valueText(*variable, key, language) == raw) return {name, key};
-    return {name, value};
+    const auto equals = text.find('=');
+    if (equals != std::string::npos && equals > 0)
+        if (auto variable = bench.find<wb::VariableObject>(text.substr(0, equals), dd::kVariable)) {
+            wb::evaluateItem(bench, *variable);
+            const std::string raw = text.substr(equals + 1);
+            if (const auto* type = dynamic_cast<const wb::VariableTypeObject*>(variable->type.get()))
+                for (const auto& [key, entry] : type->enums.entries)
+                    if (wb::valueText(*variable, key, language) == raw) return {variable->name(), key};
+        }
+    auto assignment = parseAssignment(text, "write");
+    if (!bench.find<wb::VariableObject>(assignment.first, dd::kVariable))
+        throw wb::UsageError("unknown variable " + wb::inQuotes(assignment.first));
+    return assignment;
 }
 
 std::string shown(wb::Workbench& bench, const std::string& name, const host::Variant& value,
@@ -67,29 +67,11 @@ void printResult(wb::Workbench& bench, const std::string& name, const wb::WriteR
     out << (changed.empty() ? ", none changed" : "; changed:" + changed) << "\n";
 }
 
-} // namespace
-
-int writeCommand(const Options& options, std::ostream& out) {
-    Connection connection(options, options.liveDevice, out);
+// Reads the device, writes what differs from the configuration, and says what it did.
+int download(Connection& connection, const wb::Configuration& configuration, const std::string& path,
+             const Options& options, std::ostream& out) {
     auto& bench = connection.bench();
-    std::vector<std::pair<std::string, host::Variant>> assignments;
-    for (const auto& text : options.arguments) assignments.push_back(assignmentFor(bench, text, options.language));
     connection.connect();
-    for (const auto& [name, value] : assignments) {
-        const auto result = wb::writeVariable(connection.session(), name, value, wb::WriteKind::Edit);
-        printResult(bench, name, result, options.language, out);
-        if (!result.written) return 1;
-    }
-    return 0;
-}
-
-int downloadCommand(const Options& options, std::ostream& out) {
-    Connection connection(options, options.liveDevice, out);
-    auto& bench = connection.bench();
-    const auto& path = options.arguments.at(0);
-    const auto configuration = wb::readConfiguration(bench, path);
-    connection.connect();
-
     ProgressReport progress(out, options.outputIsTerminal, "reading the device");
     connection.showProgress(&progress);
     int failures = 0;
@@ -118,11 +100,37 @@ int downloadCommand(const Options& options, std::ostream& out) {
         out << "Nothing to write: the device holds " << path << "'s values\n";
         return 0;
     }
-    if (!report.stopped.empty()) throw wb::SessionStopped("download stopped: " + report.stopped);
+    if (!report.stopped.empty()) throw wb::SessionStopped("download stopped: " + report.stopped, report.interrupted);
     out << "Download of " << path << " done";
     if (failures) out << ": " << variables(static_cast<std::size_t>(failures)) << " not written";
     out << "\n";
     return failures ? 1 : 0;
+}
+
+} // namespace
+
+int writeCommand(const Options& options, std::ostream& out) {
+    Connection connection(options, options.liveDevice, out);
+    auto& bench = connection.bench();
+    std::vector<std::pair<std::string, host::Variant>> assignments;
+    for (const auto& text : options.arguments) assignments.push_back(assignmentFor(bench, text, options.language));
+    return connection.complete([&] {
+        connection.connect();
+        for (const auto& [name, value] : assignments) {
+            const auto result = wb::writeVariable(connection.session(), name, value, wb::WriteKind::Edit);
+            printResult(bench, name, result, options.language, out);
+            if (!result.written) return 1;
+        }
+        return 0;
+    });
+}
+
+int downloadCommand(const Options& options, std::ostream& out) {
+    Connection connection(options, options.liveDevice, out);
+    auto& bench = connection.bench();
+    const auto& path = options.arguments.at(0);
+    const auto configuration = wb::readConfiguration(bench, path);
+    return connection.complete([&] { return download(connection, configuration, path, options, out); });
 }
 
 } // namespace ddhost

@@ -11,7 +11,7 @@
 
 #include "common/item_kind.h"
 #include "resources/identity.h"
-#include "workbench/access_code.h"
+#include "common/access_codes.h"
 #include "workbench/export.h"
 #include "workbench/json_value.h"
 #include "workbench/variable_objects.h"
@@ -70,7 +70,7 @@ Configuration configurationOf(DeviceSession& session, const ReadReport& report, 
     configuration.link = link;
     configuration.pollingAddress = session.pollingAddress();
     for (const auto& name : session.catalog().deviceVariables()) {
-        if (!session.isFresh(name) || name == kAccessCodeVariable) continue;
+        if (!session.isFresh(name) || dd::isAccessCodeVariable(name)) continue;
         const bool identifies = std::find(identification.begin(), identification.end(), name) != identification.end();
         (identifies ? configuration.identity : configuration.values).emplace_back(name, held(name));
     }
@@ -132,7 +132,8 @@ Configuration readConfiguration(Workbench& bench, const std::string& path) {
     for (auto* list : {&configuration.identity, &configuration.values})
         std::stable_sort(list->begin(), list->end(),
                          [&](const auto& a, const auto& b) { return declared[a.first] < declared[b.first]; });
-    if (configuration.find(kAccessCodeVariable)) reader.fail("a configuration never holds the access code");
+    for (const auto& [name, value] : configuration.values)
+        if (dd::isAccessCodeVariable(name)) reader.fail("a configuration never holds the access code");
     for (const auto& name : json.value("not_applicable", nlohmann::json::array()))
         if (name.is_string()) configuration.notApplicable.push_back(name.get<std::string>());
     return configuration;

@@ -50,7 +50,7 @@ std::vector<DownloadStep> downloadSteps(DeviceSession& session, const Configurat
     for (const auto& [name, value] : configuration.values) {
         // Unit holders travel with the values they qualify; the access code is the download methods' own.
         if (!catalog.isDeviceVariable(name) || catalog.writesOf(name).empty() || catalog.hasClass(name, kUnitClass) ||
-            name == kAccessCodeVariable)
+            dd::isAccessCodeVariable(name))
             continue;
         auto variable = bench.find<VariableObject>(name, dd::kVariable);
         if (sameOnWire(*variable, variable->currentValue, value) || !writableWhenUnlocked(*target, name)) continue;
@@ -109,6 +109,7 @@ DownloadReport download(DeviceSession& session, const Configuration& configurati
         }
     } catch (const SessionStopped& e) {
         report.stopped = e.what();
+        report.interrupted = e.interrupted();
     }
     session.runMethod(kPostDownloadMethod);
     return report;

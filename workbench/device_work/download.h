@@ -21,6 +21,7 @@ struct DownloadStep {
 struct DownloadReport {
     std::vector<DownloadStep> steps;
     std::string stopped; // why the download ended before its last step
+    bool interrupted = false; // the user asked to stop
 };
 
 // The methods the description runs around a download.

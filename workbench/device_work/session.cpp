@@ -36,6 +36,7 @@ void DeviceSession::connect(std::uint8_t pollingAddress) {
     try {
         reply = exchange(identification);
     } catch (const SessionStopped& e) {
+        if (e.interrupted()) throw;
         throw SessionStopped("no device answers at polling address " + std::to_string(pollingAddress) + " (" +
                              e.what() + ")");
     }
@@ -45,7 +46,7 @@ void DeviceSession::connect(std::uint8_t pollingAddress) {
 }
 
 DeviceReply DeviceSession::exchange(const CatalogEntry& entry) {
-    if (hooks_.stopRequested && hooks_.stopRequested()) throw SessionStopped("stopped at the user's request");
+    if (hooks_.stopRequested && hooks_.stopRequested()) throw SessionStopped("stopped at the user's request", true);
     auto reply = device_.send(bench_, entry.command, entry.transaction);
     const std::string what = "command " + std::to_string(entry.command) +
                              (entry.transaction ? " transaction " + std::to_string(entry.transaction) : "");

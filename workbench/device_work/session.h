@@ -19,7 +19,13 @@ namespace wb {
 // where it is.
 class SessionStopped : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit SessionStopped(const std::string& why, bool interrupted = false)
+        : std::runtime_error(why), interrupted_(interrupted) {}
+    // The user asked to stop.
+    bool interrupted() const { return interrupted_; }
+
+private:
+    bool interrupted_;
 };
 
 struct SessionProgress {

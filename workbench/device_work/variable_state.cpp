@@ -46,7 +46,7 @@ VariableState evaluateVariable(Workbench& bench, const std::string& name) {
 }
 
 bool writableWhenUnlocked(Workbench& bench, const std::string& name) {
-    auto code = bench.find<VariableObject>(kAccessCodeVariable, dd::kVariable);
+    auto code = bench.find<VariableObject>(std::string(dd::kAccessCodeVariable), dd::kVariable);
     if (!code) return evaluateVariable(bench, name).writable;
     const host::Variant held = code->currentValue;
     code->currentValue = dd::accessCodes().unlock;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/item.h"
-#include "workbench/access_code.h"
+#include "common/access_codes.h"
 #include "workbench/variable_objects.h"
 #include "workbench/workbench.h"
 

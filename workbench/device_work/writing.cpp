@@ -7,6 +7,7 @@
 #include "workbench/device_work/variable_state.h"
 #include "workbench/export.h"
 #include "workbench/transaction_fields.h"
+#include "workbench/value_input.h"
 
 namespace wb {
 
@@ -16,11 +17,6 @@ const VariableTypeObject* typeOf(const VariableObject& variable) {
     return dynamic_cast<const VariableTypeObject*>(variable.type.get());
 }
 
-hart::FieldType fieldTypeOf(const VariableObject& variable) {
-    const auto* type = typeOf(variable);
-    if (!type) return {};
-    return {type->code.value_or(-1), type->size.value_or(0)};
-}
 
 std::string shown(const host::Variant& value) { return valueJson(value).dump(); }
 
@@ -33,8 +29,8 @@ void checkValue(const VariableObject& variable, const host::Variant& value) {
     if (!typeOf(variable)) refuse(name, "its type is unknown");
     const auto& type = *typeOf(variable);
     const auto field = fieldTypeOf(variable);
-    if (auto encoded = hart::encodeField(field, value); !encoded)
-        refuse(name, shown(value) + " does not fit it: " + encoded.error().message);
+    if (value.isEmpty()) refuse(name, "it needs a value");
+    if (auto why = misfit(field, value)) refuse(name, "it " + *why + ", not " + shown(value));
     const double number = value.toNumber();
     if (auto min = type.minValues.find(0); min != type.minValues.end() && min->second.isNumber() &&
                                            number < min->second.toNumber())
