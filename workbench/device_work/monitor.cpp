@@ -6,8 +6,12 @@
 namespace wb {
 
 Monitor::Monitor(DeviceSession& session) : session_(session) {
-    for (const auto& name : session.catalog().deviceVariables())
-        if (session.catalog().hasClass(name, kDynamicClass)) variables_.push_back(name);
+    // What a person watches: the dynamic variables the description gives a label.
+    for (const auto& name : session.catalog().deviceVariables()) {
+        if (!session.catalog().hasClass(name, kDynamicClass)) continue;
+        const auto variable = session.bench().find<VariableObject>(name, dd::kVariable);
+        if (!variable->label.value_or("").empty()) variables_.push_back(name);
+    }
 }
 
 Sample Monitor::sample() {

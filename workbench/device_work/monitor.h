@@ -16,9 +16,9 @@ struct Sample {
     std::int32_t deviceStatus = 0; // of the last reply
 };
 
-// Watches the device's dynamic variables: the measured values, the loop
-// current, the additional status; each sample reads all of them anew with
-// the fewest transactions.
+// Watches the device's dynamic variables that have a label: the measured
+// values, the loop current, the additional status; each sample reads all of
+// them anew with the fewest transactions.
 class Monitor {
 public:
     explicit Monitor(DeviceSession& session);
