@@ -12,6 +12,7 @@
 #include "common/item_kind.h"
 #include "resources/identity.h"
 #include "common/access_codes.h"
+#include "workbench/device_work/variable_state.h"
 #include "workbench/export.h"
 #include "workbench/json_value.h"
 #include "workbench/variable_objects.h"
@@ -64,7 +65,6 @@ const host::Variant* Configuration::find(const std::string& variable) const {
 Configuration configurationOf(DeviceSession& session, const ReadReport& report, const std::string& link) {
     auto& bench = session.bench();
     const auto& identification = session.catalog().identification().carried;
-    auto held = [&](const std::string& name) { return bench.find<VariableObject>(name, dd::kVariable)->currentValue; };
     Configuration configuration;
     configuration.time = utcNow();
     configuration.link = link;
@@ -72,7 +72,7 @@ Configuration configurationOf(DeviceSession& session, const ReadReport& report, 
     for (const auto& name : session.catalog().deviceVariables()) {
         if (!session.isFresh(name) || dd::isAccessCodeVariable(name)) continue;
         const bool identifies = std::find(identification.begin(), identification.end(), name) != identification.end();
-        (identifies ? configuration.identity : configuration.values).emplace_back(name, held(name));
+        (identifies ? configuration.identity : configuration.values).emplace_back(name, heldValue(bench, name));
     }
     configuration.notApplicable = report.notApplicable;
     configuration.unavailable.assign(report.unavailable.begin(), report.unavailable.end());

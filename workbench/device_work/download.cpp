@@ -13,10 +13,6 @@ namespace wb {
 
 namespace {
 
-host::Variant held(Workbench& bench, const std::string& variable) {
-    return bench.find<VariableObject>(variable, dd::kVariable)->currentValue;
-}
-
 // Kahn's order over "before" edges; the first declared of the ready ones
 // goes first, and a cycle is broken at its first declared member.
 std::vector<std::size_t> writeOrder(std::size_t count, const std::vector<std::set<std::size_t>>& before) {
@@ -83,8 +79,7 @@ DownloadReport download(DeviceSession& session, const Configuration& configurati
     // The methods see the host's configuration, as a host holds it when it
     // downloads; then the store holds the device's values again, read anew
     // where they apply.
-    NamedValues device;
-    for (const auto& name : session.catalog().deviceVariables()) device.emplace_back(name, held(bench, name));
+    const auto device = snapshotOf(bench, session.catalog().deviceVariables());
     for (const auto& [name, value] : configuration.values) bench.setValue(name, value);
     const bool prepared = session.runMethod(kPreDownloadMethod);
     for (const auto& [name, value] : device) bench.setValue(name, value);
@@ -97,7 +92,7 @@ DownloadReport download(DeviceSession& session, const Configuration& configurati
             report.steps = downloadSteps(session, configuration);
             for (auto& step : report.steps) {
                 if (sameOnWire(*bench.find<VariableObject>(step.variable, dd::kVariable),
-                               held(bench, step.variable), step.to))
+                               heldValue(bench, step.variable), step.to))
                     continue; // an earlier step brought it there
                 try {
                     step.result = writeVariable(session, step.variable, step.to, WriteKind::Download);

@@ -1,6 +1,7 @@
 #include "workbench/device_work/identity.h"
 
 #include "common/item_kind.h"
+#include "workbench/device_work/variable_state.h"
 #include "workbench/export.h"
 #include "workbench/value_text.h"
 
@@ -39,7 +40,7 @@ std::optional<std::string> foreignDevice(Workbench& bench, const std::string& la
 
 std::optional<std::string> foreignConfiguration(Workbench& bench, const Configuration& configuration) {
     for (const char* name : kDeviceKindVariables) {
-        const auto& device = bench.find<VariableObject>(name, dd::kVariable)->currentValue;
+        const auto& device = heldValue(bench, name);
         const auto* configured = configuration.find(name);
         if (!configured || !(*configured == device))
             return std::string("the configuration is of another kind of device: its ") + name + " is " +

@@ -1,6 +1,7 @@
 #include "workbench/device_work/monitor.h"
 
 #include "common/item_kind.h"
+#include "workbench/device_work/variable_state.h"
 #include "workbench/variable_objects.h"
 
 namespace wb {
@@ -21,7 +22,7 @@ Sample Monitor::sample() {
     sample.time = utcNow();
     for (const auto& name : variables_)
         if (session_.isFresh(name))
-            sample.values.emplace_back(name, session_.bench().find<VariableObject>(name, dd::kVariable)->currentValue);
+            sample.values.emplace_back(name, heldValue(session_.bench(), name));
     sample.deviceStatus = session_.deviceStatus();
     return sample;
 }

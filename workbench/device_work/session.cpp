@@ -215,14 +215,9 @@ void DeviceSession::settleAfterActions(const std::vector<std::string>& readNow) 
             if (!contains(methods, method)) methods.push_back(method);
     if (methods.empty()) return;
 
-    std::map<std::string, host::Variant> before;
-    for (const auto& name : catalog_.deviceVariables())
-        before[name] = bench_.find<VariableObject>(name, dd::kVariable)->currentValue;
+    const auto before = snapshotOf(bench_, catalog_.deviceVariables());
     for (const auto& method : methods) runMethod(method);
-    std::vector<std::string> changed;
-    for (const auto& [name, value] : before)
-        if (!(bench_.find<VariableObject>(name, dd::kVariable)->currentValue == value)) changed.push_back(name);
-    const auto stale = staleAfter(bench_, changed).items;
+    const auto stale = staleAfter(bench_, changedSince(bench_, before)).items;
     markStale(stale);
     readRounds({stale.begin(), stale.end()}, false);
 }

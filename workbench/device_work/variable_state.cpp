@@ -26,6 +26,23 @@ void addOnce(std::vector<std::string>& names, const std::string& name) {
 
 } // namespace
 
+const host::Variant& heldValue(const Workbench& bench, const std::string& variable) {
+    return bench.find<VariableObject>(variable, dd::kVariable)->currentValue;
+}
+
+Snapshot snapshotOf(const Workbench& bench, const std::vector<std::string>& variables) {
+    Snapshot snapshot;
+    for (const auto& name : variables) snapshot[name] = heldValue(bench, name);
+    return snapshot;
+}
+
+std::vector<std::string> changedSince(const Workbench& bench, const Snapshot& snapshot) {
+    std::vector<std::string> changed;
+    for (const auto& [name, value] : snapshot)
+        if (!(heldValue(bench, name) == value)) changed.push_back(name);
+    return changed;
+}
+
 VariableState evaluateVariable(Workbench& bench, const std::string& name) {
     VariableState state;
     state.object = bench.find<VariableObject>(name, dd::kVariable);

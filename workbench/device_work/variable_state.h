@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,14 @@ struct VariableState {
     // its validity, and for all its attributes (validity included).
     std::vector<std::string> validityInputs, inputs;
 };
+
+// The current value the store holds for a declared variable.
+const host::Variant& heldValue(const Workbench& bench, const std::string& variable);
+
+// The values the store holds for some variables, to see later what changed.
+using Snapshot = std::map<std::string, host::Variant>;
+Snapshot snapshotOf(const Workbench& bench, const std::vector<std::string>& variables);
+std::vector<std::string> changedSince(const Workbench& bench, const Snapshot& snapshot);
 
 // Evaluates a declared variable now; throws UsageError for an unknown name.
 VariableState evaluateVariable(Workbench& bench, const std::string& name);

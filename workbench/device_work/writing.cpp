@@ -17,7 +17,6 @@ const VariableTypeObject* typeOf(const VariableObject& variable) {
     return dynamic_cast<const VariableTypeObject*>(variable.type.get());
 }
 
-
 std::string shown(const host::Variant& value) { return valueJson(value).dump(); }
 
 [[noreturn]] void refuse(const std::string& variable, const std::string& why) {
@@ -39,7 +38,8 @@ void checkValue(const VariableObject& variable, const host::Variant& value) {
                                            number > max->second.toNumber())
         refuse(name, shown(value) + " is above its maximum " + shown(max->second));
     const auto integer = static_cast<std::int64_t>(number);
-    if (field.code == hart::kEnumerated && !type.enums.entries.empty() && !type.enums.at(static_cast<std::int32_t>(integer))) {
+    if (field.code == hart::kEnumerated && !type.enums.entries.empty() &&
+        !type.enums.at(static_cast<std::int32_t>(integer))) {
         std::string values;
         for (const auto& [key, entry] : type.enums.entries) values += (values.empty() ? "" : ", ") + std::to_string(key);
         refuse(name, shown(value) + " is not one of its values (" + values + ")");
@@ -70,10 +70,6 @@ const CatalogEntry* writeEntry(DeviceSession& session, const std::string& variab
 std::vector<std::string> without(std::vector<std::string> names, const std::string& name) {
     std::erase(names, name);
     return names;
-}
-
-host::Variant currentValue(Workbench& bench, const std::string& variable) {
-    return bench.find<VariableObject>(variable, dd::kVariable)->currentValue;
 }
 
 // Runs the methods of an action list; the first that ends through its abort
@@ -138,8 +134,7 @@ WriteResult writeVariable(DeviceSession& session, const std::string& variable, c
     if (auto stopped = runActions(session, actionNames(evaluateVariable(bench, variable).object->preWrite)))
         return keep("pre-write action " + *stopped + " ended through its abort methods");
 
-    std::map<std::string, host::Variant> held;
-    for (const auto& name : session.catalog().deviceVariables()) held[name] = currentValue(bench, name);
+    const auto held = snapshotOf(bench, session.catalog().deviceVariables());
     const auto* entry = writeEntry(session, variable);
     const auto reply = session.exchange(*entry);
     if (reply.responseCode != 0) {
@@ -149,7 +144,7 @@ WriteResult writeVariable(DeviceSession& session, const std::string& variable, c
             session.markStale({variable});
             bench.setValue(variable, result.before);
             session.read({variable});
-            result.holds = currentValue(bench, variable);
+            result.holds = heldValue(bench, variable);
             result.message = "the device refused: " + text;
             return result;
         }
@@ -158,13 +153,13 @@ WriteResult writeVariable(DeviceSession& session, const std::string& variable, c
     result.written = true;
     runActions(session, actionNames(evaluateVariable(bench, variable).object->postWrite));
 
-    std::vector<std::string> changed{variable};
-    for (const auto& [name, was] : held)
-        if (name != variable && !(currentValue(bench, name) == was)) changed.push_back(name);
+    auto changed = changedSince(bench, held);
+    if (std::find(changed.begin(), changed.end(), variable) == changed.end()) changed.push_back(variable);
     const auto stale = without(staleAfter(bench, changed).items, variable);
     session.markStale(stale);
-    for (const auto& name : session.read(stale).read) result.readBack.push_back({name, held[name], currentValue(bench, name)});
-    result.holds = currentValue(bench, variable);
+    for (const auto& name : session.read(stale).read)
+        result.readBack.push_back({name, held.at(name), heldValue(bench, name)});
+    result.holds = heldValue(bench, variable);
     return result;
 }
 
