@@ -3,6 +3,7 @@
 #include "common/item_kind.h"
 #include "tools/ddhost/connection.h"
 #include "workbench/device_work/identity.h"
+#include "workbench/device_work/variable_state.h"
 #include "workbench/export.h"
 #include "workbench/value_text.h"
 
@@ -45,8 +46,7 @@ int connectCommand(const Options& options, std::ostream& out) {
             ++found;
             const auto foreign = wb::foreignDevice(bench, language);
             out << "polling address " << address << ": "
-                << (foreign ? *foreign : "device id " + wb::valueJson(bench.find<wb::VariableObject>(
-                                                            "device_id", dd::kVariable)->currentValue).dump())
+                << (foreign ? *foreign : "device id " + wb::valueJson(wb::heldValue(bench, "device_id")).dump())
                 << "\n";
         }
         if (found == 0) throw wb::SessionStopped("no device answers at any polling address from 0 to 63");
@@ -65,8 +65,7 @@ int connectCommand(const Options& options, std::ostream& out) {
     out << "Status\n";
     status(bench, session.catalog().deviceStatusVariable(), session.deviceStatus(), language, out);
     for (const auto& name : additional)
-        status(bench, name, static_cast<std::int64_t>(bench.find<wb::VariableObject>(name, dd::kVariable)->currentValue.toNumber()),
-               language, out);
+        status(bench, name, static_cast<std::int64_t>(wb::heldValue(bench, name).toNumber()), language, out);
     return 0;
 }
 

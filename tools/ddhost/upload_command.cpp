@@ -5,6 +5,7 @@
 #include "tools/ddhost/connection.h"
 #include "tools/ddhost/output_file.h"
 #include "workbench/device_work/configuration.h"
+#include "workbench/device_work/variable_state.h"
 #include "workbench/export.h"
 #include "workbench/input_text.h"
 #include "workbench/value_text.h"
@@ -14,7 +15,7 @@ namespace ddhost {
 namespace {
 
 std::string defaultFileName(wb::Workbench& bench) {
-    const auto& id = bench.find<wb::VariableObject>("device_id", dd::kVariable)->currentValue;
+    const auto& id = wb::heldValue(bench, "device_id");
     return "device-" + std::to_string(static_cast<long>(id.toNumber())) + ".json";
 }
 
@@ -60,7 +61,8 @@ int readCommand(const Options& options, std::ostream& out) {
     auto& session = connection.session();
     auto& bench = connection.bench();
     for (const auto& name : options.arguments) {
-        if (!bench.find<wb::VariableObject>(name, dd::kVariable)) throw wb::UsageError("unknown variable " + wb::inQuotes(name));
+        if (!bench.find<wb::VariableObject>(name, dd::kVariable))
+            throw wb::UsageError("unknown variable " + wb::inQuotes(name));
         if (!session.catalog().isDeviceVariable(name))
             throw wb::UsageError(name + " is not read from the device: no read command carries it");
     }

@@ -75,7 +75,7 @@ int download(Connection& connection, const wb::Configuration& configuration, con
     ProgressReport progress(out, options.outputIsTerminal, "reading the device");
     connection.showProgress(&progress);
     int failures = 0;
-    const auto report = wb::download(connection.session(), configuration, options.dryRun, [&](const wb::DownloadStep& step) {
+    const auto each = [&](const wb::DownloadStep& step) {
         progress.finish();
         connection.showProgress(nullptr);
         if (step.result) {
@@ -85,7 +85,8 @@ int download(Connection& connection, const wb::Configuration& configuration, con
             out << step.refused << "\n";
             ++failures;
         }
-    });
+    };
+    const auto report = wb::download(connection.session(), configuration, options.dryRun, each);
     progress.finish();
     if (options.dryRun) {
         out << (report.steps.empty() ? "Nothing to write: the device holds " + path + "'s values\n"

@@ -65,7 +65,8 @@ Catalog::Catalog(Workbench& bench) {
         if (item->kind() != dd::kCommand) continue;
         evaluateItem(bench, *item);
         const auto& command = static_cast<const CommandObject&>(*item);
-        for (auto& fields : transactionFields(bench, command)) entries_.push_back(entryOf(item->name(), command, fields));
+        for (auto& fields : transactionFields(bench, command))
+            entries_.push_back(entryOf(item->name(), command, std::move(fields)));
         auto& codes = responseCodes_[item->name()];
         if (auto list = std::dynamic_pointer_cast<ResponseCodeListObject>(command.responseCodes.value_or(nullptr)))
             for (const auto& entry : list->entries)
@@ -97,7 +98,8 @@ bool Catalog::hasClass(std::string_view variable, std::int32_t bit) const {
     return found != classes_.end() && found->second.count(bit);
 }
 
-std::vector<const CatalogEntry*> Catalog::entriesNaming(std::int32_t operation, std::vector<std::string> CatalogEntry::*list,
+std::vector<const CatalogEntry*> Catalog::entriesNaming(std::int32_t operation,
+                                                        std::vector<std::string> CatalogEntry::*list,
                                                         std::string_view variable) const {
     std::vector<const CatalogEntry*> found;
     for (const auto& entry : entries_)

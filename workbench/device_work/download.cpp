@@ -57,10 +57,14 @@ std::vector<DownloadStep> downloadSteps(DeviceSession& session, const Configurat
     for (std::size_t i = 0; i < steps.size(); ++i) index[steps[i].variable] = i;
     std::vector<std::set<std::size_t>> before(steps.size());
     for (std::size_t i = 0; i < steps.size(); ++i) {
+        auto step = [&](const std::string& name) {
+            const auto found = index.find(name);
+            return found == index.end() || found->second == i ? std::nullopt : std::optional(found->second);
+        };
         for (const auto& input : evaluateVariable(*target, steps[i].variable).inputs)
-            if (auto found = index.find(input); found != index.end() && found->second != i) before[found->second].insert(i);
+            if (auto first = step(input)) before[*first].insert(i);
         for (const auto& stale : staleAfter(*target, {steps[i].variable}).items)
-            if (auto found = index.find(stale); found != index.end() && found->second != i) before[i].insert(found->second);
+            if (auto later = step(stale)) before[i].insert(*later);
     }
     std::vector<DownloadStep> ordered;
     for (auto i : writeOrder(steps.size(), before)) ordered.push_back(std::move(steps[i]));
