@@ -171,7 +171,10 @@ TEST(DeviceCommands, BadInputIsOneLineAndExit2) {
         {{"read", "response_code"}, "ddhost: response_code is not read from the device: no read command carries it\n"},
         {{"write", "manu_salinity"}, "ddhost: malformed write 'manu_salinity': expected VAR=VALUE\n"},
         {{"connect", "--poll", "64"}, "ddhost: --poll takes a polling address from 0 to 63\n"},
-        {{"menu", "--from", "x.json", "--device", "sim"}, "ddhost: menu shows the values of --from or of --device, not of both\n"},
+        {{"menu", "--from", "x.json", "--device", "sim"},
+         "ddhost: menu shows the values of --from or of --device, not of both\n"},
+        {{"diff", "a.json", "b.json", "--device", "sim"},
+         "ddhost: diff compares FILE with FILE2 or with --device, not with both\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);

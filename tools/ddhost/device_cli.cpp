@@ -116,6 +116,10 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
                      "side is the device, uploaded now.\n\n") +
                  kDeviceHelp +
                  "\nExit status: 0 no differences, 1 differences (or the device failed), 2 bad input.");
+    diff->callback([diff, &options] {
+        if (options.arguments.size() == 2 && diff->get_option("--device")->count() > 0)
+            throw CLI::ValidationError("diff compares FILE with FILE2 or with --device, not with both");
+    });
     commands.emplace_back(diff, diffCommand);
 
     auto* monitor = app.add_subcommand("monitor", "Watch the measured values and the status");
