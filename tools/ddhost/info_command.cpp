@@ -2,23 +2,23 @@
 #include <fstream>
 #include <iomanip>
 
-#include "server/kernel_information.h"
 #include "tools/ddhost/commands.h"
 #include "tools/ddhost/icon_file.h"
 #include "workbench/export.h"
+#include "workbench/server_connection.h"
 
 namespace ddhost {
 
 namespace {
 
-void writeIcon(const std::filesystem::path& path, const dd::Picture& picture) {
+void writeIcon(const std::filesystem::path& path, const host::Picture& picture) {
     const auto bytes = iconFile(picture);
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!file) throw wb::UsageError("cannot write " + path.string());
 }
 
-std::string iconSize(const dd::Picture& p) {
+std::string iconSize(const host::Picture& p) {
     return std::to_string(p.width) + "x" + std::to_string(p.height) + ", " +
            std::to_string(p.bitsPerPixel()) + "-bit";
 }
@@ -26,7 +26,8 @@ std::string iconSize(const dd::Picture& p) {
 } // namespace
 
 int infoCommand(const Options& options, std::ostream& out) {
-    const dd::KernelInformation info;
+    const auto server = wb::connectKernelInformation();
+    const auto& info = *server;
     const auto manufacturerIcon = info.ManufacturerIcon();
     const auto deviceIcon = info.DeviceIcon();
 
