@@ -1,0 +1,138 @@
+// The server as a Windows host reaches it: both classes created by their
+// programmatic names, and the host's classes registered for the server to
+// create its objects from.
+
+#include <string>
+#include <vector>
+
+#include "resources/identity.h"
+#include "win32/com/adapters.h"
+#include "win32/com/text.h"
+#include "workbench/server_connection.h"
+
+namespace wb {
+
+namespace {
+
+using namespace ddcom;
+
+template <class Class> host::Ptr<Class> createByName(const char* className) {
+    const std::string progId = std::string(dd::identity::kLibraryName) + "." + className;
+    CLSID id;
+    HRESULT result = CLSIDFromProgID(toUtf16(progId).c_str(), &id);
+    if (FAILED(result))
+        throw host::Error(result, progId, "the server is not registered (regsvr32 " +
+                                              std::string(dd::identity::kServerFileName) + ")");
+    Owned<tag::Obj<Class>> object;
+    result = CoCreateInstance(id, nullptr, CLSCTX_INPROC_SERVER, __uuidof(Interface<Class>),
+                              reinterpret_cast<void**>(object.out()));
+    if (FAILED(result)) throw toError(result, nullptr, IID_NULL, progId);
+    return fromCom(tag::Obj<Class>{}, object.get());
+}
+
+// Creates the objects of one host class from the host's class library.
+class HostClassFactory final : public IClassFactory {
+public:
+    using Create = IDispatch* (*)(host::ClassLibrary&);
+    HostClassFactory(host::ClassLibrary& classes, Create create)
+        : classes_(classes), create_(create) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
+        *out = static_cast<IClassFactory*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&references_); }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = InterlockedDecrement(&references_);
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (outer) return CLASS_E_NOAGGREGATION;
+        try {
+            IDispatch* object = create_(classes_);
+            const HRESULT result = object->QueryInterface(iid, out);
+            object->Release();
+            return result;
+        } catch (...) {
+            return currentExceptionResult();
+        }
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+
+private:
+    host::ClassLibrary& classes_;
+    Create create_;
+    LONG references_ = 1;
+};
+
+struct HostClass {
+    const CLSID& id;
+    HostClassFactory::Create create;
+};
+
+const HostClass kHostClasses[] = {
+#define DD_HOST_CLASS(Class, ClassId) \
+    {CLSID_##Class, [](host::ClassLibrary& classes) -> IDispatch* { \
+         return toCom(tag::Obj<host::Class>{}, classes.New##Class()); \
+     }},
+    DD_HOST_CLASSES(DD_HOST_CLASS)
+#undef DD_HOST_CLASS
+};
+
+// The host's classes, registered with the component object model for as long
+// as it lives.
+class HostClassRegistration {
+public:
+    explicit HostClassRegistration(host::ClassLibrary& classes) {
+        for (const auto& hostClass : kHostClasses) {
+            auto* factory = new HostClassFactory(classes, hostClass.create);
+            DWORD cookie = 0;
+            const HRESULT result = CoRegisterClassObject(hostClass.id, factory, CLSCTX_INPROC_SERVER,
+                                                         REGCLS_MULTIPLEUSE, &cookie);
+            factory->Release();
+            if (FAILED(result)) {
+                revoke();
+                throw toError(result, nullptr, IID_NULL, "host classes");
+            }
+            cookies_.push_back(cookie);
+        }
+    }
+    ~HostClassRegistration() { revoke(); }
+    HostClassRegistration(const HostClassRegistration&) = delete;
+    HostClassRegistration& operator=(const HostClassRegistration&) = delete;
+
+private:
+    void revoke() {
+        for (DWORD cookie : cookies_) CoRevokeClassObject(cookie);
+        cookies_.clear();
+    }
+
+    std::vector<DWORD> cookies_;
+};
+
+struct DataModelConnection {
+    explicit DataModelConnection(host::ClassLibrary& classes)
+        : registration(classes), model(createByName<host::DDDataModel>("DDDataModel")) {}
+    HostClassRegistration registration;
+    host::Ptr<host::DDDataModel> model;
+};
+
+} // namespace
+
+host::Ptr<host::DDDataModel> connectDataModel(host::ClassLibrary& classes) {
+    auto connection = std::make_shared<DataModelConnection>(classes);
+    return host::Ptr<host::DDDataModel>(connection, connection->model.get());
+}
+
+host::Ptr<host::KernelInformation> connectKernelInformation() {
+    return createByName<host::KernelInformation>("KernelInformation");
+}
+
+} // namespace wb
