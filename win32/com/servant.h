@@ -3,6 +3,7 @@
 #include <memory>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "win32/com/errors.h"
 #include "win32/com/module.h"
@@ -87,7 +88,24 @@ public:
         if (iid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
         ITypeInfo* found = info();
         if (!found) return TYPE_E_ELEMENTNOTFOUND;
-        return found->Invoke(static_cast<ComInterface*>(this), id, flags, params, result,
+        if (!params) return E_INVALIDARG;
+        // Scripts pass their variables by reference as references to
+        // variants; the type information expects references to values, so
+        // each goes on as a reference into its variant's value.
+        std::vector<VARIANTARG> arguments(params->rgvarg, params->rgvarg + params->cArgs);
+        for (auto& argument : arguments) {
+            if (V_VT(&argument) != (VT_VARIANT | VT_BYREF)) continue;
+            VARIANT* variable = V_VARIANTREF(&argument);
+            const VARTYPE type = V_VT(variable);
+            if (type == VT_EMPTY || type == VT_NULL || type == VT_DECIMAL || type == VT_VARIANT ||
+                (type & VT_BYREF))
+                continue;
+            V_VT(&argument) = type | VT_BYREF;
+            V_BYREF(&argument) = &V_I4(variable);
+        }
+        DISPPARAMS passed = *params;
+        passed.rgvarg = arguments.data();
+        return found->Invoke(static_cast<ComInterface*>(this), id, flags, &passed, result,
                              exception, argumentError);
     }
 

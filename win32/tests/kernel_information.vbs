@@ -2,7 +2,7 @@
 ' programmatic name and called late-bound through IDispatch. Prints the
 ' answers in the layout of "ddhost info" (without its icon depths, which a
 ' picture object does not tell) and checks what the layout does not show.
-' Exit status 1 when a check fails.
+' Its last line says the checks passed; exit status 1 when one fails.
 Option Explicit
 
 Dim info, failed, id, menu, application, name, description, first, second
@@ -10,12 +10,12 @@ failed = False
 Set info = CreateObject("DDCKQM_H5AC30204.KernelInformation")
 
 Sub Show(key, value)
-    WScript.StdOut.WriteLine Left(key & Space(18), 18) & value
+    WScript.Echo Left(key & Space(18), 18) & value
 End Sub
 
 Sub Check(passed, what)
     If Not passed Then
-        WScript.StdErr.WriteLine "FAILED: " & what
+        WScript.Echo "FAILED: " & what
         failed = True
     End If
 End Sub
@@ -42,11 +42,11 @@ Else
     Show "Help file", info.ExternalHelpFile
 End If
 Show "Icons", "manufacturer " & IconSize(info.ManufacturerIcon) & "; device " & IconSize(info.DeviceIcon)
-WScript.StdOut.WriteLine "Standard menus"
+WScript.Echo "Standard menus"
 For id = 0 To 13
     menu = info.StdMenuEntry(id)
     If menu = "" Then menu = "-"
-    WScript.StdOut.WriteLine "  " & Right(" " & id, 2) & "  " & menu
+    WScript.Echo "  " & Right(" " & id, 2) & "  " & menu
 Next
 
 For Each id In Array(-1, 0, 1, 12, 1000)
@@ -56,7 +56,10 @@ Next
 application = CLng(77)
 name = "given name"
 description = "given|de|Text"
+On Error Resume Next
 info.GetExtMenuDescription 3, application, name, description
+Check Err.Number = 0, "GetExtMenuDescription takes its arguments by reference: " & Err.Description
+On Error GoTo 0
 Check application = 77 And name = "given name" And description = "given|de|Text", _
       "GetExtMenuDescription leaves its arguments as given"
 
@@ -66,4 +69,6 @@ Check Not (first Is second), "each read of an icon is a new picture object"
 Check first.Type = 3 And info.DeviceIcon.Type = 3, "the icons are icon pictures"
 Check first.Handle <> 0, "the picture holds an icon"
 
+' A failure the script host does not report ends the script before this line.
 If failed Then WScript.Quit 1
+WScript.Echo "Late-bound checks passed"
