@@ -160,28 +160,20 @@ public:
     typename Traits<Tag>::In get() { return Traits<Tag>::view(value_); }
     void commit() {}
 
-private:
+protected:
     Com<Tag>* com_;
     typename Traits<Tag>::Cpp value_{};
 };
 
-template <class Tag> class ServedArgument<dir::InOut, Tag> {
+template <class Tag> class ServedArgument<dir::InOut, Tag> : public ServedArgument<dir::ByRef, Tag> {
 public:
-    explicit ServedArgument(Com<Tag>* com) : com_(com) {}
-    void load() {
-        if (!com_) throw host::Error(E_POINTER, "", "argument missing");
-        value_ = fromCom(Tag{}, *com_);
-    }
-    typename Traits<Tag>::Cpp& get() { return value_; }
+    using ServedArgument<dir::ByRef, Tag>::ServedArgument;
+    typename Traits<Tag>::Cpp& get() { return this->value_; }
     void commit() {
-        Com<Tag> fresh = toCom(Tag{}, value_);
-        release(*com_);
-        *com_ = fresh;
+        Com<Tag> fresh = toCom(Tag{}, this->value_);
+        release(*this->com_);
+        *this->com_ = fresh;
     }
-
-private:
-    Com<Tag>* com_;
-    typename Traits<Tag>::Cpp value_{};
 };
 
 // Serves one call from the other side: reads the arguments, calls the C++

@@ -7,6 +7,7 @@
 
 #include "resources/identity.h"
 #include "win32/com/adapters.h"
+#include "win32/com/class_factory.h"
 #include "win32/com/text.h"
 #include "workbench/server_connection.h"
 
@@ -30,51 +31,9 @@ template <class Class> host::Ptr<Class> createByName(const char* className) {
     return fromCom(tag::Obj<Class>{}, object.get());
 }
 
-// Creates the objects of one host class from the host's class library.
-class HostClassFactory final : public IClassFactory {
-public:
-    using Create = IDispatch* (*)(host::ClassLibrary&);
-    HostClassFactory(host::ClassLibrary& classes, Create create)
-        : classes_(classes), create_(create) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
-        *out = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&references_); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = InterlockedDecrement(&references_);
-        if (left == 0) delete this;
-        return left;
-    }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        try {
-            IDispatch* object = create_(classes_);
-            const HRESULT result = object->QueryInterface(iid, out);
-            object->Release();
-            return result;
-        } catch (...) {
-            return currentExceptionResult();
-        }
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
-
-private:
-    host::ClassLibrary& classes_;
-    Create create_;
-    LONG references_ = 1;
-};
-
 struct HostClass {
     const CLSID& id;
-    HostClassFactory::Create create;
+    IDispatch* (*create)(host::ClassLibrary&);
 };
 
 const HostClass kHostClasses[] = {
@@ -92,7 +51,7 @@ class HostClassRegistration {
 public:
     explicit HostClassRegistration(host::ClassLibrary& classes) {
         for (const auto& hostClass : kHostClasses) {
-            auto* factory = new HostClassFactory(classes, hostClass.create);
+            auto* factory = new ClassFactory([&classes, create = hostClass.create] { return create(classes); });
             DWORD cookie = 0;
             const HRESULT result = CoRegisterClassObject(hostClass.id, factory, CLSCTX_INPROC_SERVER,
                                                          REGCLS_MULTIPLEUSE, &cookie);

@@ -9,6 +9,7 @@
 #include "server/dd_data_model.h"
 #include "server/kernel_information.h"
 #include "win32/com/adapters.h"
+#include "win32/com/class_factory.h"
 #include "win32/com/text.h"
 
 namespace {
@@ -41,6 +42,7 @@ private:
 template <class Object, const IID& defaultInterface>
 class ServerClass : public ServantOf<Object> {
 public:
+    using Served = Object;
     using ServantOf<Object>::ServantOf;
 
 protected:
@@ -75,40 +77,16 @@ private:
 
 std::atomic<long> locks{0};
 
-template <class Object> class ClassFactory final : public IClassFactory {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
-        *out = static_cast<IClassFactory*>(this);
-        return S_OK;
-    }
-    // The factories live as long as the module.
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        try {
-            auto* object = new Object();
-            const HRESULT result = object->QueryInterface(iid, out);
-            object->Release();
-            return result;
-        } catch (...) {
-            return currentExceptionResult();
-        }
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
-        lock ? ++locks : --locks;
-        return S_OK;
-    }
-};
-
-ClassFactory<KernelInformationObject> kernelInformationFactory;
-ClassFactory<DDDataModelObject> dataModelFactory;
+// The factory of each class lives as long as the module.
+template <class Object> IClassFactory* factory() {
+    static IClassFactory* const instance = new ClassFactory(
+        []() -> IDispatch* {
+            Interface<typename Object::Served>* object = new Object();
+            return object;
+        },
+        &locks);
+    return instance;
+}
 
 struct Registered {
     const CLSID& id;
@@ -116,8 +94,8 @@ struct Registered {
     IClassFactory* factory;
 };
 const Registered kClasses[] = {
-    {CLSID_KernelInformation, "KernelInformation", &kernelInformationFactory},
-    {CLSID_DDDataModel, "DDDataModel", &dataModelFactory},
+    {CLSID_KernelInformation, "KernelInformation", factory<KernelInformationObject>()},
+    {CLSID_DDDataModel, "DDDataModel", factory<DDDataModelObject>()},
 };
 constexpr wchar_t kThreadingModel[] = L"Apartment";
 

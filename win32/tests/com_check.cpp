@@ -9,19 +9,11 @@
 #include "common/references.h"
 #include "win32/com/adapters.h"
 #include "win32/com/text.h"
+#include "win32/tests/checks.h"
 
 namespace {
 
-int failures = 0;
-int checks = 0;
-
-void check(bool passed, const std::string& what) {
-    ++checks;
-    if (!passed) {
-        ++failures;
-        std::printf("FAILED: %s\n", what.c_str());
-    }
-}
+Checks check;
 
 // Every byte string comes back unchanged; UTF-8 crosses as its UTF-16.
 void checkTexts() {
@@ -130,6 +122,5 @@ int main() {
     checkErrors();
     checkIdentity();
     CoUninitialize();
-    std::printf("%d of %d checks passed\n", checks - failures, checks);
-    return failures;
+    return check.summary();
 }

@@ -14,19 +14,11 @@
 
 #include "resources/identity.h"
 #include "server.h"
+#include "win32/tests/checks.h"
 
 namespace {
 
-int failures = 0;
-int checks = 0;
-
-void check(bool passed, const std::string& what) {
-    ++checks;
-    if (!passed) {
-        ++failures;
-        std::printf("FAILED: %s\n", what.c_str());
-    }
-}
+Checks check;
 
 std::wstring wide(std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
@@ -225,6 +217,5 @@ int main(int argc, char** argv) {
     checkVersion(path);
     checkEntryPoints(path);
     CoUninitialize();
-    std::printf("%d of %d checks passed\n", checks - failures, checks);
-    return failures;
+    return check.summary();
 }
