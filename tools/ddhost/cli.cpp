@@ -4,7 +4,11 @@
 #include <iostream>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <CLI/CLI.hpp>
 
@@ -15,6 +19,17 @@
 namespace ddhost {
 
 namespace {
+
+// Whether a person types the input: Windows counts every character device,
+// the null device too, as a terminal, so there the console decides.
+bool inputIsTerminal() {
+#ifdef _WIN32
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+#else
+    return isatty(STDIN_FILENO) != 0;
+#endif
+}
 
 void addStateOptions(CLI::App& command, Options& options, bool withWithout) {
     command.add_option("--set", options.sets,
@@ -159,7 +174,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (exportCmd->parsed()) return exportCommand(options, out);
         if (calls->parsed()) return callsCommand(options, out);
         // Dialogs are asked only of a person at the terminal.
-        if (&out == &std::cout && isatty(STDIN_FILENO)) options.terminal = &std::cin;
+        if (&out == &std::cout && inputIsTerminal()) options.terminal = &std::cin;
         if (runCmd->parsed()) return runCommand(options, out);
         if (edit->parsed()) return editCommand(options, out);
         return overviewCommand(out);

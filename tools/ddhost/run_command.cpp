@@ -26,7 +26,7 @@ MethodRunner::MethodRunner(wb::Workbench& bench, const Options& options, std::os
 // The transcript shows how far a failing run got.
 MethodRunner::~MethodRunner() {
     if (transcriptPath_.empty()) return;
-    std::ofstream transcript(transcriptPath_);
+    std::ofstream transcript(transcriptPath_, std::ios::binary); // "\n" line ends everywhere
     for (const auto& line : service_->transcript()) transcript << line.dump() << "\n";
 }
 

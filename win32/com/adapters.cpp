@@ -16,7 +16,7 @@ public:
                                                     reinterpret_cast<void**>(extension.out()));
         if (result == E_NOINTERFACE) return nullptr;
         if (FAILED(result))
-            throw toError(result, com_, __uuidof(IBuiltins), "Builtins.QueryBuiltinsExtension");
+            raise(result, com_, __uuidof(IBuiltins), "Builtins.QueryBuiltinsExtension");
         return fromCom(tag::Obj<host::BuiltinsExtension>{}, extension.get());
     }
 };
@@ -52,7 +52,7 @@ template <class Class> Interface<Class>* toCom(tag::Obj<Class>, const host::Ptr<
         const HRESULT result = proxy->object()->QueryInterface(__uuidof(Interface<Class>),
                                                                reinterpret_cast<void**>(&object));
         if (FAILED(result))
-            throw toError(result, proxy->object(), IID_IUnknown, "QueryInterface");
+            raise(result, proxy->object(), IID_IUnknown, "QueryInterface");
         return object;
     }
     return new ServantFor<Class>(value);

@@ -1,6 +1,8 @@
 #include "win32/com/errors.h"
 
+#include <exception>
 #include <new>
+#include <optional>
 
 #include "win32/com/text.h"
 
@@ -28,6 +30,18 @@ std::string systemMessage(HRESULT result) {
     wchar_t number[16];
     swprintf(number, 16, L"0x%08lX", static_cast<unsigned long>(result));
     return "failure " + toUtf8(number);
+}
+
+// A failure of this side other than the contract's error, on its way out.
+struct Outgoing {
+    std::exception_ptr exception;
+    host::Error error;
+};
+thread_local std::optional<Outgoing> outgoing;
+
+bool sameError(const host::Error& a, const host::Error& b) {
+    return a.number() == b.number() && a.source() == b.source() &&
+           a.description() == b.description();
 }
 
 bool offersErrorInfo(IUnknown* object, REFIID iid) {
@@ -66,7 +80,9 @@ HRESULT currentExceptionResult() noexcept {
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (const std::exception& failure) {
-        return toResult(host::Error(E_FAIL, "", failure.what()));
+        host::Error error(E_FAIL, "", failure.what());
+        outgoing = Outgoing{std::current_exception(), error};
+        return toResult(error);
     } catch (...) {
         return E_UNEXPECTED;
     }
@@ -83,6 +99,14 @@ host::Error toError(HRESULT result, IUnknown* object, REFIID iid, std::string_vi
         return host::Error(result, takeText(source), takeText(description));
     }
     return host::Error(result, std::string(operation), systemMessage(result));
+}
+
+void raise(HRESULT result, IUnknown* object, REFIID iid, std::string_view operation) {
+    host::Error error = toError(result, object, iid, operation);
+    std::optional<Outgoing> back;
+    back.swap(outgoing);
+    if (back && sameError(back->error, error)) std::rethrow_exception(back->exception);
+    throw error;
 }
 
 } // namespace ddcom

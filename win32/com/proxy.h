@@ -72,7 +72,7 @@ template <class Tag, class ComInterface, class Call, class... Arguments>
 CppResult<Tag> callCom(ComInterface* object, const char* operation, Call call,
                        Arguments&&... arguments) {
     const auto check = [&](HRESULT result) {
-        if (FAILED(result)) throw toError(result, object, __uuidof(ComInterface), operation);
+        if (FAILED(result)) raise(result, object, __uuidof(ComInterface), operation);
     };
     if constexpr (isVoid<Tag>) {
         check(call(arguments.com()...));

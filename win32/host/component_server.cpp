@@ -27,7 +27,7 @@ template <class Class> host::Ptr<Class> createByName(const char* className) {
     Owned<tag::Obj<Class>> object;
     result = CoCreateInstance(id, nullptr, CLSCTX_INPROC_SERVER, __uuidof(Interface<Class>),
                               reinterpret_cast<void**>(object.out()));
-    if (FAILED(result)) throw toError(result, nullptr, IID_NULL, progId);
+    if (FAILED(result)) raise(result, nullptr, IID_NULL, progId);
     return fromCom(tag::Obj<Class>{}, object.get());
 }
 
@@ -58,7 +58,7 @@ public:
             factory->Release();
             if (FAILED(result)) {
                 revoke();
-                throw toError(result, nullptr, IID_NULL, "host classes");
+                raise(result, nullptr, IID_NULL, "host classes");
             }
             cookies_.push_back(cookie);
         }

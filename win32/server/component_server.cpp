@@ -32,7 +32,7 @@ private:
         const HRESULT result = CoCreateInstance(id, nullptr, CLSCTX_INPROC_SERVER,
                                                 __uuidof(Interface<Class>),
                                                 reinterpret_cast<void**>(object.out()));
-        if (FAILED(result)) throw toError(result, nullptr, IID_NULL, operation);
+        if (FAILED(result)) raise(result, nullptr, IID_NULL, operation);
         return fromCom(tag::Obj<Class>{}, object.get());
     }
 };

@@ -3,6 +3,7 @@
 // number.
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,36 @@ void checkErrors() {
     served->Release();
 }
 
+// A failure of this side that is no host error (the user's bad input)
+// crosses as a general failure and comes back as the exception it was.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class RefusingSink final : public host::TraceSink {
+public:
+    void Write(const std::string&) override { throw UsageError("bad input"); }
+};
+
+void checkOwnFailures() {
+    ITraceSink* served = ddcom::toCom(ddcom::tag::Obj<host::TraceSink>{},
+                                      host::Ptr<host::TraceSink>(std::make_shared<RefusingSink>()));
+    ddcom::ProxyOf<host::TraceSink> proxy(served);
+    bool same = false;
+    try {
+        proxy.Write("y");
+    } catch (const UsageError& error) {
+        same = std::string(error.what()) == "bad input";
+    } catch (...) {
+    }
+    check(same, "a failure of this side comes back as itself");
+    BSTR text = SysAllocString(L"z");
+    check(served->Write(text) == E_FAIL, "it crosses as a general failure");
+    SysFreeString(text);
+    served->Release();
+}
+
 // Objects of this side cross back as themselves.
 void checkIdentity() {
     auto sink = std::make_shared<FailingSink>();
@@ -120,6 +151,7 @@ int main() {
     checkTexts();
     checkVariants();
     checkErrors();
+    checkOwnFailures();
     checkIdentity();
     CoUninitialize();
     return check.summary();
