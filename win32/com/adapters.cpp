@@ -1,8 +1,34 @@
 #include "win32/com/adapters.h"
 
+#include <array>
+#include <string_view>
+
 namespace ddcom {
 
 namespace {
+
+// Dispatch identifiers are unique in an interface and its base; a property's
+// read and write share one.
+struct Member {
+    std::string_view name;
+    int id;
+};
+
+template <std::size_t size> constexpr bool distinct(const std::array<Member, size>& members) {
+    for (const auto& a : members)
+        for (const auto& b : members)
+            if ((a.id == b.id) != (a.name == b.name)) return false;
+    return true;
+}
+
+#define DDCOM_MEMBER_ROW(Class, Operation, DispId, ...) Member{#Operation, DispId},
+#define DDCOM_CHECK_IDS(Class, Base, InterfaceId) \
+    static_assert(distinct(std::to_array<Member>({Member{"", -1}, DD_OPERATIONS_##Base( \
+                      DDCOM_MEMBER_ROW) DD_OPERATIONS_##Class(DDCOM_MEMBER_ROW)})), \
+                  #Class ": one dispatch identifier a member");
+DD_INTERFACES(DDCOM_CHECK_IDS)
+#undef DDCOM_CHECK_IDS
+#undef DDCOM_MEMBER_ROW
 
 // The service answers the query for its second interface, which has no
 // operations, with the extension the C++ service hands out.
