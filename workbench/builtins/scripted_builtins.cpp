@@ -223,6 +223,7 @@ std::int32_t ScriptedBuiltins::GetDeviceVariableValue(const std::string& text, c
                                                       const std::string& variable) {
     record("GetDeviceVariableValue", text, ids, variable);
     show(text, ids);
+    entryVariable_ = variable;
     const auto given = answer(Dialog::DeviceEntry, {}, 0);
     std::int32_t result = 0;
     if (!given || given->kind == ScriptAnswer::Kind::Cancel) {
