@@ -16,36 +16,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using hart::FieldType;
 using host::Variant;
-using testing_support::DeclaredBench;
-
-// A declared store whose variables hold their types, as after the host had
-// them evaluated; commands are evaluated when first asked for.
-struct CodecBench : DeclaredBench {
-    explicit CodecBench(std::initializer_list<wb::Without> withouts = {}, bool evaluateVariables = true) {
-        for (const auto& w : withouts) bench.addWithout(w);
-        if (!evaluateVariables) return;
-        const auto& computeVar = *wb::findOperation("ComputeVarAttrs");
-        for (const auto& item : bench.items().items())
-            if (item->kind() == dd::kVariable) wb::runOnItem(bench, computeVar, item->name());
-    }
-
-    wb::TransactionFields transaction(const std::string& command, std::int32_t number = 0) {
-        auto fields = wb::transactionFields(bench, evaluated(command), number);
-        EXPECT_TRUE(fields) << command << " has no transaction " << number;
-        return fields.value_or(wb::TransactionFields{});
-    }
-
-    std::vector<wb::TransactionFields> transactions(const std::string& command) {
-        return wb::transactionFields(bench, evaluated(command));
-    }
-
-private:
-    const wb::CommandObject& evaluated(const std::string& command) {
-        auto object = bench.find<wb::CommandObject>(command, dd::kCommand);
-        if (!object->evaluated) wb::runOnItem(bench, *wb::findOperation("ComputeCmdAttrs"), command);
-        return *object;
-    }
-};
+using testing_support::CodecBench;
 
 std::size_t lengthOf(const std::vector<hart::Field>& fields) {
     auto length = hart::dataLength(fields);

@@ -13,6 +13,7 @@
 #include "tools/ddhost/cli.h"
 #include "tools/ddhost/icon_file.h"
 #include "common/access_codes.h"
+#include "items/variables/variables.h"
 #include "server/kernel_information.h"
 #include "workbench/input_text.h"
 
@@ -40,6 +41,27 @@ TEST(Ddhost, ExportCarriesTheServerAndDeclaredBlocksAndTheState) {
     EXPECT_EQ(json["refresh_relations"].size(), 21u);
     EXPECT_EQ(json["unit_relations"].size(), 4u);
     EXPECT_TRUE(json["trace"].is_array());
+}
+
+// The export shows validity only where a variable's routine set it: the
+// variables with a rule, and the one set true unconditionally.
+TEST(Ddhost, ExportShowsValidityOnlyWhereTheServerSetIt) {
+    const auto result = ddhost({"export"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto variables = Json::parse(result.out)["variables"];
+    std::size_t without = 0;
+    for (const dd::VariableDef* def : dd::variableTable().entries()) {
+        const std::string name(def->name);
+        const bool set = def->validity || def->alwaysValid;
+        EXPECT_EQ(variables[name].contains("validity"), set) << name;
+        if (def->alwaysValid) {
+            EXPECT_EQ(variables[name]["validity"], true) << name;
+        }
+        if (!set) ++without;
+    }
+    EXPECT_EQ(without, 123u);
+    const auto shown = ddhost({"show", "manu_mode"});
+    EXPECT_NE(shown.out.find("  Validity    as the host has it\n"), std::string::npos) << shown.out;
 }
 
 // Exactly one line on standard error.
@@ -102,6 +124,24 @@ TEST(Ddhost, BadInputIsOneClearLineAndANonZeroExit) {
     }
     const auto unknown = ddhost({"export", "--set", "no_such_variable=1"});
     EXPECT_EQ(unknown.err, "ddhost: unknown variable 'no_such_variable'\n");
+}
+
+TEST(Ddhost, LanguagesAreThoseTheTextsHold) {
+    const auto kt = ddhost({"show", "meas_upper_range_value", "--lang", "kt"});
+    ASSERT_EQ(kt.status, 0) << kt.err;
+    EXPECT_NE(kt.out.find("PV URL\n"), std::string::npos) << kt.out;
+    EXPECT_EQ(kt.out.find(".b."), std::string::npos) << kt.out;
+    for (const char* command : {"show", "menu", "run", "edit"}) {
+        const auto help = ddhost({command, "--help"});
+        EXPECT_NE(help.out.find("en, fr, de, kt"), std::string::npos) << command;
+        EXPECT_EQ(help.out.find(", it"), std::string::npos) << command;
+    }
+    for (const char* language : {"it", "xx", ""}) {
+        const auto refused = ddhost({"menu", "--lang", language});
+        EXPECT_EQ(refused.status, 2) << language;
+        EXPECT_EQ(refused.err, "ddhost: unknown language '" + std::string(language) + "': use one of en, fr, de, kt\n");
+        EXPECT_EQ(refused.out, "");
+    }
 }
 
 TEST(Ddhost, ErrorLinesShowInputShortAndEscaped) {

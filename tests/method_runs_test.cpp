@@ -242,14 +242,22 @@ TEST(SendActions, OnlyOpenTheServiceSendingAndShowingNothing) {
 
 // --- The scripted service ---------------------------------------------------
 
-TEST(ScriptedService, AssignmentsWaitForSaveValues) {
+TEST(ScriptedService, TheRunSeesItsAssignmentsWhichWaitForSaveValues) {
     ScriptedRun run;
     run.set("unit_min_sec", std::int32_t{9});
     EXPECT_EQ(run.service->AssignCode("unit_min_sec", 50), 0);
-    EXPECT_EQ(run.service->IntegerValue("unit_min_sec"), 9);
-    run.service->SaveValues();
     EXPECT_EQ(run.service->IntegerValue("unit_min_sec"), 50);
+    EXPECT_EQ(run.service->AssignFromVariable("unit_min", "unit_min_sec"), 0);
+    EXPECT_EQ(run.service->NumericValue("unit_min"), 50.0);
+    EXPECT_EQ(run.value("unit_min_sec"), host::Variant(std::int32_t{9}));
+    run.service->SaveValues();
+    EXPECT_EQ(run.value("unit_min_sec"), host::Variant(std::int32_t{50}));
     EXPECT_THROW(run.service->IntegerValue("no_such_variable"), host::Error);
+
+    // A new run forgets what the last one left unsaved.
+    run.service->AssignCode("unit_min_sec", 51);
+    run.service->beginRun();
+    EXPECT_EQ(run.service->IntegerValue("unit_min_sec"), 50);
 }
 
 TEST(ScriptedService, MalformedScriptsAreRejectedWithTheirPlace) {
@@ -315,6 +323,13 @@ std::string tempFile(const std::string& name, const std::string& content) {
     return path.string();
 }
 
+Lines linesOf(const std::string& path) {
+    std::ifstream in(path);
+    Lines lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 TEST(DdhostRun, ExitStatusTellsHowTheMethodEnded) {
     const std::string wrongCode = std::to_string(dd::accessCodes().unlock == 1 ? 2 : 1);
     const auto script = tempFile("wrong.json", R"({"answers": [{"value": )" + wrongCode + R"(}, {"ok": true}]})");
@@ -336,6 +351,113 @@ TEST(DdhostRun, ExitStatusTellsHowTheMethodEnded) {
     auto plain = ddhost({"run", "update_meas_value_units", "--set", "manu_mode=1"});
     EXPECT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(plain.out, "");
+}
+
+TEST(DdhostRun, WithoutAScriptNoDeviceAnswers) {
+    const auto transcript = tempFile("no_device.jsonl", "");
+    auto ran = ddhost({"run", "update_meas_value_units", "--set", "manu_mode=1", "--transcript", transcript});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(filtered(linesOf(transcript), "SendTransaction"),
+              Lines{R"(["Builtins.SendTransaction",144,262,-3])"});
+}
+
+std::string contentOf(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(DdhostRun, TranscriptsAreWholeOrAbsent) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "method_runs_test_whole";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string transcript = (folder / "run.jsonl").string();
+    const std::string script = (folder / "script.json").string();
+    std::ofstream(script) << R"({"answers": [{"ok": true}]})";
+    std::ofstream(transcript) << "earlier\n";
+
+    // Bad input leaves the file as it was, and a script is never overwritten.
+    const std::vector<std::string> bad[] = {
+        {"run", "no_such_method", "--transcript", transcript},
+        {"run", "meth_access_device", "--script", script, "--transcript", transcript}, // a misfit answer
+        {"run", "copy_unit_min_sec", "--script", script, "--transcript", script},
+        {"run", "copy_unit_min_sec", "--transcript", folder.string()},
+        {"run", "copy_unit_min_sec", "--transcript", (folder / "none" / "run.jsonl").string()},
+    };
+    for (const auto& args : bad) {
+        const auto ran = ddhost(args);
+        EXPECT_EQ(ran.status, 2) << args.back();
+        EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+    }
+    EXPECT_EQ(ddhost({"run", "copy_unit_min_sec", "--script", script, "--transcript", script}).err,
+              "ddhost: --transcript '" + script + "' is the script; name another file\n");
+    EXPECT_EQ(contentOf(transcript), "earlier\n");
+    EXPECT_EQ(contentOf(script), R"({"answers": [{"ok": true}]})");
+
+    // A run that ends, normally or through its abort methods, replaces it whole.
+    EXPECT_EQ(ddhost({"run", "copy_unit_min_sec", "--set", "manu_alarm_delay_unit=1", "--transcript", transcript}).status, 0);
+    EXPECT_EQ(contentOf(transcript), "[\"Builtins.IntegerValue\",\"manu_alarm_delay_unit\",1]\n"
+                                     "[\"Builtins.AssignCode\",\"unit_min_sec\",50,0]\n[\"Builtins.SaveValues\"]\n");
+    EXPECT_EQ(ddhost({"run", "meth_access_device", "--transcript", transcript}).status, 3);
+    EXPECT_EQ(linesOf(transcript).back(), R"(["Builtins.AbortMethods",[]])");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"run.jsonl", "script.json"})) << "no temporary file remains";
+
+    // A file that cannot be replaced is written directly, every write checked.
+    if (fs::exists("/dev/full")) {
+        const auto full = ddhost({"run", "copy_unit_min_sec", "--transcript", "/dev/full"});
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(full.err, "ddhost: cannot write transcript '/dev/full': No space left on device\n");
+    }
+    fs::remove_all(folder);
+}
+
+// Wherever a code passes through the service, the transcript shows "***"
+// in its place, and only there.
+TEST(DdhostRun, TranscriptsNeverHoldAnAccessCode) {
+    const auto codes = dd::accessCodes();
+    const std::string unlock = std::to_string(codes.unlock), lock = std::to_string(codes.lock);
+    const std::string other = std::to_string(codes.unlock == 23 ? 24 : 23);
+    const std::string entry = R"(["Builtins.GetLocalVariableValue","Please enter device access code!|de|Bitte )"
+                              R"(Zugangscode eingeben!",[],)";
+    const struct {
+        std::vector<std::string> args;
+        std::string answers;
+        Lines shown; // lines the transcript holds
+    } cases[] = {
+        {{"run", "meth_abort_reset"}, "", {R"(["Builtins.AssignInteger","manu_alarm_enable_code","***",0])"}},
+        {{"run", "__DDC__pre_download"}, "", {R"(["Builtins.PutInteger","manu_alarm_enable_code","***",0])"}},
+        {{"run", "meth_access_device"}, "{\"value\": " + unlock + "}",
+         {entry + R"("***",0])", R"(["Builtins.AssignInteger","manu_alarm_enable_code","***",0])"}},
+        {{"run", "meth_sensor_reset"}, "{\"value\": " + lock + "}, {\"ok\": true}", {entry + R"("***",0])"}},
+        {{"run", "meth_access_device"}, "{\"value\": " + other + "}, {\"ok\": true}", {entry + other + ",0]"}},
+        {{"run", "manu_alarm_enable_code_post_edit", "--set", "manu_alarm_enable_code=" + lock}, "",
+         {R"(["Builtins.NumericValue","manu_alarm_enable_code","***"])"}},
+        {{"edit", "manu_alarm_enable_code=" + unlock, "--set", "manu_alarm_enable_code=37"}, "",
+         {R"(["Builtins.NumericValue","manu_alarm_enable_code","***"])"}},
+        {{"run", "update_meas_value_units", "--set", "manu_mode=" + unlock}, "",
+         {R"(["Builtins.IntegerValue","manu_mode",)" + unlock + "]"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const auto script = tempFile("codes.json", R"({"answers": [)" + c.answers + "]}");
+        const auto transcript = tempFile("codes.jsonl", "");
+        auto args = c.args;
+        args.insert(args.end(), {"--script", script, "--transcript", transcript});
+        const auto ran = ddhost(args);
+        EXPECT_NE(ran.status, 2) << ran.err;
+        const Lines lines = linesOf(transcript);
+        for (const auto& line : c.shown)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+        if (c.args[1] == "update_meas_value_units") continue; // the mode may equal a code
+        for (const auto& line : lines)
+            for (const auto& argument : Json::parse(line))
+                EXPECT_FALSE(argument.is_number() && dd::isAccessCode(argument.get<double>())) << line;
+    }
 }
 
 TEST(DdhostRun, BadInputIsOneClearLine) {

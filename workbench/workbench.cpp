@@ -3,6 +3,7 @@
 #include "common/item_kind.h"
 #include "workbench/array_objects.h"
 #include "workbench/input_text.h"
+#include "workbench/command_objects.h"
 #include "workbench/menu_objects.h"
 #include "workbench/variable_objects.h"
 
@@ -181,6 +182,8 @@ void Workbench::ensureEvaluated(StoredItem& item) {
         server_.ComputeArrayAttrs(*kernel_, *model_, array->name(), array);
     else if (auto collection = std::dynamic_pointer_cast<CollectionObject>(self))
         server_.ComputeCollectionAttrs(*kernel_, *model_, collection->name(), collection);
+    else if (auto command = std::dynamic_pointer_cast<CommandObject>(self))
+        server_.ComputeCmdAttrs(*kernel_, *model_, command->name(), command);
 }
 
 void Workbench::addWithout(const Without& w) {

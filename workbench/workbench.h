@@ -78,8 +78,8 @@ public:
     void setBuiltins(host::Ptr<host::Builtins> builtins) { builtins_ = std::move(builtins); }
     host::Ptr<host::Builtins> builtins() const { return builtins_; }
 
-    // Has the server fill a variable, array or collection the first time the
-    // host needs it, outside the log; later look-ups use what it holds.
+    // Has the server fill a variable, array, collection or command the first
+    // time the host needs it, outside the log; later look-ups use what it holds.
     void ensureEvaluated(StoredItem& item);
 
     void writeTrace(const std::string& text) { trace_.push_back(text); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -10,12 +11,21 @@
 
 #include "common/access_codes.h"
 #include "host/error.h"
+#include "sim/faults.h"
 #include "tools/ddhost/commands.h"
+#include "tools/ddhost/output_file.h"
+#include "workbench/language.h"
 #include "workbench/input_text.h"
 
 namespace ddhost {
 
 namespace {
+
+std::string languages() {
+    std::string list;
+    for (auto code : wb::kLanguages) list += (list.empty() ? "" : ", ") + std::string(code);
+    return list;
+}
 
 // A name or file given empty is refused rather than taken as not given.
 const CLI::Validator kNotEmpty(
@@ -62,12 +72,20 @@ constexpr const char* kServiceHelp =
     "  When the replies are used up every send is answered with response code 0,\n"
     "  status 0 and no values.\n"
     "\n"
-    "Without --script, at a terminal, the dialogs are asked there in the --lang\n"
-    "language: type a value, or the number of a list choice; an empty line or\n"
-    "end of input (Ctrl-D) cancels; Enter confirms a message. A delay shows its\n"
-    "message and waits. No device is connected: every send finds none\n"
-    "(LastCommandResult -3). When standard input is not a terminal every dialog\n"
-    "is cancelled, so a run never waits for input.\n"
+    "Without --script no device is connected, wherever standard input comes\n"
+    "from: every send finds none (LastCommandResult -3). At a terminal the\n"
+    "dialogs are asked there in the --lang language: type a value, or the\n"
+    "number of a list choice; an empty line or end of input (Ctrl-D) cancels;\n"
+    "Enter confirms a message. A delay shows its message and waits. When\n"
+    "standard input is not a terminal every dialog is cancelled, so a run never\n"
+    "waits for input.\n"
+    "\n"
+    "With --device the device answers the sends (the script's replies are not\n"
+    "used; its answers still answer the dialogs): a request carries the values\n"
+    "the method assigned, the reply's values go to the host's store, and a device\n"
+    "that gives no answer after the retries makes LastCommandResult -3. Without\n"
+    "--device and without replies in a script, at a terminal, every send finds\n"
+    "no device (-3).\n"
     "\n"
     "Assignments stay pending until the method saves them. All masks start at 0:\n"
     "no failed send requests an abort until the method masks its condition on.\n";
@@ -81,11 +99,13 @@ void addScriptOption(CLI::App& command, Options& options) {
 void addServiceOptions(CLI::App& command, Options& options) {
     addScriptOption(command, options);
     command.add_option("--transcript", options.transcript,
-                       "Write every call of the builtins service to FILE, one JSON array a line")
+                       "Write every call of the builtins service to FILE, one JSON array a line, "
+                       "whole when the run ends (access codes show as ***)")
         ->type_name("FILE")
         ->check(kNotEmpty);
-    command.add_option("--lang", options.language, "Language of dialogs: en, fr, de, kt, it")
+    command.add_option("--lang", options.language, "Language of dialogs: " + languages())
         ->capture_default_str();
+    addDeviceOptions(command, options.device);
 }
 
 } // namespace
@@ -112,13 +132,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     show->add_option("NAME", options.name, "Item name")->required()->check(kNotEmpty);
     addStateOptions(*show, options, true);
     show->add_flag("--json", options.json, "Print JSON");
-    show->add_option("--lang", options.language, "Language of texts: en, fr, de, kt, it")
+    show->add_option("--lang", options.language, "Language of texts: " + languages())
         ->capture_default_str();
 
     auto* menu = app.add_subcommand("menu", "A menu tree with labels and current values");
     menu->add_option("MENU", options.name, "Menu name")->capture_default_str()->check(kNotEmpty);
     addStateOptions(*menu, options, true);
-    menu->add_option("--lang", options.language, "Language of texts: en, fr, de, kt, it")
+    menu->add_option("--lang", options.language, "Language of texts: " + languages())
         ->capture_default_str();
     menu->footer("Default menu: root_menu. Values show where the menu shows them; [read-only] marks "
                  "what cannot be edited from the menu; methods end in '...'.");
@@ -148,7 +168,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                    kServiceHelp +
                    "\n"
                    "Exit status: 0 the method ran to its end, 3 it ended through its abort\n"
-                   "methods, 2 bad input (unknown method, unreadable or malformed script).");
+                   "methods, 2 bad input (unknown method, unreadable or malformed script,\n"
+                   "a transcript path that is the script or has no folder), 1 a failure of\n"
+                   "the host or a transcript that could not be written.");
 
     auto* edit = app.add_subcommand("edit", "Edit a variable as a host does around a user's entry");
     edit->add_option("VAR=VALUE", options.assignment, "The variable and the value the user enters")
@@ -159,15 +181,33 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                      "Evaluates the variable under the current values (--set) and refuses the\n"
                      "edit when it is read-only or does not apply (one line on standard error,\n"
                      "exit 2). Otherwise runs the methods of its pre-edit actions, gives it the\n"
-                     "value in the host's store, runs its post-edit actions and lists the\n"
-                     "variables left stale: the refreshed items of every refresh relation whose\n"
-                     "triggers include the variable, in order, each once. Nothing is written to a\n"
-                     "device. When a pre-edit action aborts the variable keeps its value.\n"
+                     "value in the host's store and runs its post-edit actions. Then prints the\n"
+                     "value the variable holds (with the value entered where an action changed\n"
+                     "it; an access code shows as ***) and lists the variables left stale: the\n"
+                     "refreshed items of every refresh relation whose triggers include the\n"
+                     "variable, in order, each once. Nothing is written to a device. When a\n"
+                     "pre-edit action aborts the variable keeps its value.\n"
                      "VALUE reads as in --set.\n\n") +
                  kServiceHelp +
                  "\n"
                  "Exit status: 0 done, 3 an action ended through its abort methods, 2 bad\n"
                  "input or an edit refused.");
+
+    auto* sim = app.add_subcommand("sim", "Serve a simulated transmitter on a pseudo-terminal");
+    sim->add_flag("--pty", options.pty, "Serve on a new pseudo-terminal and print its path")->required();
+    sim->add_flag("--trace-frames", options.device.traceFrames,
+                  "Print every frame heard and sent, in hex with its decoded header, on standard error");
+    sim->add_option("--state", options.deviceFile,
+                    "Device file: the transmitter starts from it where it exists and writes its state "
+                    "into it when it stops")
+        ->type_name("FILE");
+    sim->add_option("--faults", options.faults, std::string("Faults to inject: ") + std::string(sim::kFaultSpecSyntax))
+        ->type_name("SPEC");
+    sim->footer("The first line of output is the path of the pseudo-terminal; another ddhost talks to\n"
+                "the transmitter with --device pty:PATH. It serves until interrupted (Ctrl-C or SIGTERM).\n"
+                "The transmitter starts with the factory's configuration, takes the access codes from\n"
+                "DD_UNLOCK_CODE and DD_LOCK_CODE as the host does, and after a reset stays silent for\n"
+                "5 seconds.");
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -185,7 +225,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 2;
     }
 
+    options.diagnostics = &err;
     const auto command = [&] {
+        if (!wb::isLanguage(options.language))
+            throw wb::UsageError("unknown language " + wb::inQuotes(options.language) + ": use one of " + languages());
         if (info->parsed()) return infoCommand(options, out);
         if (items->parsed()) return itemsCommand(options, out);
         if (show->parsed()) return showCommand(options, out);
@@ -193,9 +236,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (exportCmd->parsed()) return exportCommand(options, out);
         if (calls->parsed()) return callsCommand(options, out);
         // Dialogs are asked only of a person at the terminal.
-        if (&out == &std::cout && isatty(STDIN_FILENO)) options.terminal = &std::cin;
+        std::optional<TerminalInput> terminal;
+        if (&out == &std::cout && isatty(STDIN_FILENO)) options.terminal = &terminal.emplace(STDIN_FILENO);
         if (runCmd->parsed()) return runCommand(options, out);
         if (edit->parsed()) return editCommand(options, out);
+        if (sim->parsed()) return simCommand(options, out, err);
         return overviewCommand(out);
     };
     // Messages are one line each, whatever the input they quote holds.
@@ -211,7 +256,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return fail(2, e.what());
     } catch (const host::Error& e) {
         return fail(1, e.source() + ": " + e.description());
-    } catch (const WriteError& e) {
+    } catch (const OutputError& e) {
         return fail(1, e.what());
     } catch (const std::exception& e) { // a fault of ours: still one line, never an abort
         return fail(1, std::string("internal error: ") + e.what());

@@ -4,7 +4,7 @@
 #include "server/kernel_information.h"
 #include "tools/ddhost/commands.h"
 #include "tools/ddhost/icon_file.h"
-#include "tools/ddhost/output_files.h"
+#include "tools/ddhost/output_file.h"
 #include "workbench/export.h"
 #include "workbench/input_text.h"
 
@@ -28,7 +28,7 @@ int infoCommand(const Options& options, std::ostream& out) {
         const std::filesystem::path folder(options.iconsFolder);
         std::error_code error;
         std::filesystem::create_directories(folder, error);
-        if (error) throw WriteError("cannot create " + wb::inQuotes(folder.string()) + ": " + error.message());
+        if (error) throw OutputError("cannot create " + wb::inQuotes(folder.string()) + ": " + error.message());
         writeAllOrNone({{folder / "manufacturer.ico", iconFile(*manufacturerIcon)},
                         {folder / "device.ico", iconFile(*deviceIcon)}});
     }

@@ -11,6 +11,12 @@
 #include <nlohmann/json.hpp>
 
 #include "workbench/input_text.h"
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "workbench/json_value.h"
 #include "workbench/workbench.h"
 
 namespace wb {
@@ -142,6 +148,12 @@ ScriptReply replyOf(const Json& r, const std::string& where) {
 }
 
 } // namespace
+
+Script noDevice() {
+    Script script;
+    script.afterReplies.silent = true;
+    return script;
+}
 
 Script parseScript(const std::string& text) {
     Json json;

@@ -21,6 +21,7 @@ struct ScriptAnswer {
 // One scripted reply of the device to a send.
 struct ScriptReply {
     bool silent = false;
+    std::int32_t commErrors = 0; // a device's communication-error bitmap; never scripted
     std::int32_t responseCode = 0;
     std::int32_t deviceStatus = 0;
     std::vector<std::pair<std::string, host::Variant>> values;
@@ -30,7 +31,13 @@ struct ScriptReply {
 struct Script {
     std::vector<ScriptAnswer> answers;
     std::vector<ScriptReply> replies;
+    // The reply to every send once the replies are used up: a device that
+    // answers with response code 0 and status 0.
+    ScriptReply afterReplies;
 };
+
+// A run with no device attached: no answers, and every send goes unanswered.
+Script noDevice();
 
 inline constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
 inline constexpr int kMaxScriptDepth = 16;
