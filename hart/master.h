@@ -49,7 +49,6 @@ public:
 
     explicit Master(Transport& port, LinkSettings settings = {});
 
-    const LinkSettings& settings() const { return settings_; }
     void setTrace(Trace trace) { trace_ = std::move(trace); }
 
     // The device command 0 goes to; forgets the unique address learned so far.

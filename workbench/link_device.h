@@ -26,8 +26,6 @@ public:
                      const hart::Values& assigned) override;
     LinkFigures figures() const override;
 
-    hart::Transport& port() { return *port_; }
-
 private:
     std::unique_ptr<hart::Transport> port_;
     hart::Master master_;
