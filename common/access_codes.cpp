@@ -33,6 +33,19 @@ std::optional<std::int32_t> parseCode(const std::string& text, std::size_t digit
     return code;
 }
 
+bool isAccessCodeVariable(std::string_view variable) {
+    constexpr std::string_view kHolders[] = {"manu_alarm_enable_code", "manu_alarm_enable_code_copy",
+                                             "manu_alarm_enable_code_backup"};
+    for (auto holder : kHolders)
+        if (variable == holder) return true;
+    return false;
+}
+
+bool isAccessCode(double value) {
+    const auto codes = accessCodes();
+    return value == codes.unlock || value == codes.lock;
+}
+
 AccessCodes accessCodes() {
     return {codeSetting(kUnlockCodeSetting, 2, kDefaultUnlockCode),
             codeSetting(kLockCodeSetting, 4, kDefaultLockCode)};

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace dd {
 
@@ -21,6 +22,13 @@ inline constexpr const char* kLockCodeSetting = "DD_LOCK_CODE";
 // The codes in force; throws std::invalid_argument naming the malformed
 // setting (never its value).
 AccessCodes accessCodes();
+
+// Whether the variable holds the access code or a copy of it; such values
+// stay out of logs.
+bool isAccessCodeVariable(std::string_view variable);
+
+// Whether a number is the unlock or the lock code in force.
+bool isAccessCode(double value);
 
 // A setting's text as a code of exactly that many decimal digits.
 std::optional<std::int32_t> parseCode(const std::string& text, std::size_t digits);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 namespace hart {
 
@@ -47,32 +48,86 @@ host::Variant decodeInteger(FieldType type, std::span<const std::uint8_t> bytes)
     std::int64_t n = static_cast<std::int64_t>(raw);
     const unsigned bits = static_cast<unsigned>(8 * bytes.size());
     if (type.code == kInteger && bits < 64 && (raw >> (bits - 1)) != 0) n -= std::int64_t{1} << bits;
-    if (n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max())
-        return host::Variant(static_cast<std::int32_t>(n));
-    return host::Variant(static_cast<double>(n));
+    return integerVariant(n);
+}
+
+// A NaN keeps the float's sign and 23 payload bits in the low bits of a quiet
+// double NaN: converting the float itself would quiet a signalling NaN (the
+// HART "not a number", 7F A0 00 00), and a quiet double keeps its bits through
+// every copy.
+constexpr std::uint64_t kQuietDoubleNaN = 0x7FF8000000000000u;
+constexpr std::uint32_t kFloatPayload = 0x007FFFFFu;
+constexpr std::uint32_t kFloatQuietBit = 0x00400000u;
+
+double floatValue(std::uint32_t bits) {
+    const float f = std::bit_cast<float>(bits);
+    if (!std::isnan(f)) return static_cast<double>(f);
+    return std::bit_cast<double>(std::uint64_t{bits >> 31} << 63 | kQuietDoubleNaN | (bits & kFloatPayload));
+}
+
+std::uint32_t floatBits(double d) {
+    if (!std::isnan(d)) return std::bit_cast<std::uint32_t>(static_cast<float>(d));
+    const auto bits = std::bit_cast<std::uint64_t>(d);
+    std::uint32_t payload = static_cast<std::uint32_t>(bits) & kFloatPayload;
+    if (payload == 0) payload = kFloatQuietBit; // a NaN of our own: the float's quiet NaN
+    return static_cast<std::uint32_t>(bits >> 63) << 31 | 0x7F800000u | payload;
 }
 
 Result<std::vector<std::uint8_t>> encodeFloat(const host::Variant& value) {
     if (!value.isNumber()) return error("a float needs a number");
     const double d = value.toNumber();
     if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
-        return error(std::to_string(d) + " is beyond single precision");
+        return error("the number is beyond single precision");
     std::vector<std::uint8_t> out;
-    putBigEndian(out, std::bit_cast<std::uint32_t>(static_cast<float>(d)), 4);
+    putBigEndian(out, floatBits(d), 4);
+    return out;
+}
+
+// ASCII fields hold ISO Latin-1; the host holds UTF-8.
+std::string latin1ToUtf8(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    for (const std::uint8_t b : bytes) {
+        if (b < 0x80) {
+            text.push_back(static_cast<char>(b));
+        } else {
+            text.push_back(static_cast<char>(0xC0 | (b >> 6)));
+            text.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+        }
+    }
+    return text;
+}
+
+Result<std::vector<std::uint8_t>> utf8ToLatin1(std::string_view text) {
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out.push_back(c);
+            continue;
+        }
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+        if ((c != 0xC2 && c != 0xC3) || (next & 0xC0) != 0x80)
+            return error("the text holds a character outside ISO Latin-1 or is not UTF-8");
+        out.push_back(static_cast<std::uint8_t>((c & 0x03) << 6 | (next & 0x3F)));
+        ++i;
+    }
     return out;
 }
 
 Result<std::vector<std::uint8_t>> encodeAscii(std::string_view text, std::size_t characters) {
-    if (text.size() > characters)
-        return error("text of " + std::to_string(text.size()) + " characters in a field of " +
+    auto out = utf8ToLatin1(text);
+    if (!out) return out;
+    if (out.value().size() > characters)
+        return error("text of " + std::to_string(out.value().size()) + " characters in a field of " +
                      std::to_string(characters));
-    std::vector<std::uint8_t> out(text.begin(), text.end());
-    out.resize(characters, ' ');
-    return out;
+    auto bytes = std::move(out).value();
+    bytes.resize(characters, ' ');
+    return bytes;
 }
 
+// The encoders pad with spaces; any other filler is part of the value.
 std::string withoutPadding(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+    while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
 
@@ -81,29 +136,68 @@ bool parseNumber(std::string_view text, int& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+bool isDate(unsigned day, unsigned month) { return day >= 1 && day <= 31 && month >= 1 && month <= 12; }
+
+constexpr std::string_view kInvalidDate = "invalid date ";
+
+bool parseHexByte(std::string_view text, std::uint8_t& out) {
+    if (text.size() != 2) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + 2, out, 16);
+    return ec == std::errc() && end == text.data() + 2 && text.find_first_of("abcdef") == std::string_view::npos;
+}
+
+// What a device holds that is no date ("invalid date 7B 08 0A") goes back as
+// it came; other bytes are written as a date.
+std::optional<std::vector<std::uint8_t>> invalidDateBytes(std::string_view s) {
+    if (!s.starts_with(kInvalidDate)) return std::nullopt;
+    s.remove_prefix(kInvalidDate.size());
+    std::vector<std::uint8_t> bytes(3);
+    if (s.size() != 8 || s[2] != ' ' || s[5] != ' ' || !parseHexByte(s.substr(0, 2), bytes[0]) ||
+        !parseHexByte(s.substr(3, 2), bytes[1]) || !parseHexByte(s.substr(6, 2), bytes[2]) ||
+        isDate(bytes[0], bytes[1]))
+        return std::nullopt;
+    return bytes;
+}
+
 // Day, month and the year counted from 1900.
 Result<std::vector<std::uint8_t>> encodeDate(const host::Variant& value) {
     const auto* text = value.get<std::string>();
     if (!text) return error("a date needs the text DD/MM/YYYY");
+    if (auto bytes = invalidDateBytes(*text)) return *bytes;
     const std::string_view s = *text;
     int day = 0, month = 0, year = 0;
     if (s.size() != 10 || s[2] != '/' || s[5] != '/' || !parseNumber(s.substr(0, 2), day) ||
         !parseNumber(s.substr(3, 2), month) || !parseNumber(s.substr(6, 4), year))
-        return error("'" + *text + "' is not a date DD/MM/YYYY");
-    if (day < 1 || day > 31 || month < 1 || month > 12 || year < 1900 || year > 1900 + 255)
-        return error("'" + *text + "' is outside the dates a device holds");
+        return error("the text is not a date DD/MM/YYYY");
+    if (!isDate(static_cast<unsigned>(day), static_cast<unsigned>(month)) || year < 1900 || year > 1900 + 255)
+        return error("the date is outside the dates a device holds");
     return std::vector<std::uint8_t>{static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month),
                                      static_cast<std::uint8_t>(year - 1900)};
 }
 
 std::string decodeDate(std::span<const std::uint8_t> bytes) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02u/%02u/%04u", unsigned{bytes[0]}, unsigned{bytes[1]},
-                  1900u + bytes[2]);
+    char text[32];
+    if (isDate(bytes[0], bytes[1]))
+        std::snprintf(text, sizeof text, "%02u/%02u/%04u", unsigned{bytes[0]}, unsigned{bytes[1]},
+                      1900u + bytes[2]);
+    else
+        std::snprintf(text, sizeof text, "%s%02X %02X %02X", kInvalidDate.data(), unsigned{bytes[0]},
+                      unsigned{bytes[1]}, unsigned{bytes[2]});
     return text;
 }
 
+// Packed text fills whole groups of four characters: those beyond the
+// declared count are spaces on encode, and a device's other filler is kept so
+// that it goes back as it came.
+std::size_t packedCharacters(std::size_t bytes) { return bytes / 3 * 4; }
+
 } // namespace
+
+host::Variant integerVariant(std::int64_t n) {
+    if (n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max())
+        return host::Variant(static_cast<std::int32_t>(n));
+    return host::Variant(static_cast<double>(n));
+}
 
 bool isIntegerType(std::int32_t code) {
     switch (code) {
@@ -138,7 +232,7 @@ Result<std::int64_t> integerValue(const host::Variant& value) {
     case host::VariantKind::Double: {
         const double d = value.toNumber();
         if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 0x1p62) return static_cast<std::int64_t>(d);
-        return error(std::to_string(d) + " is not an integer");
+        return error("the number is not an integer");
     }
     case host::VariantKind::Empty: return error("no value");
     default: return error("an integer is needed");
@@ -192,8 +286,8 @@ Result<std::vector<std::uint8_t>> encodeField(FieldType type, const host::Varian
     case kPackedAscii: {
         const auto* text = value.get<std::string>();
         if (!text) return error("a text is needed");
-        const auto characters = static_cast<std::size_t>(type.size);
-        return type.code == kAscii ? encodeAscii(*text, characters) : packAscii(*text, characters);
+        if (type.code == kAscii) return encodeAscii(*text, static_cast<std::size_t>(type.size));
+        return packAscii(*text, packedCharacters(width.value()));
     }
     default: return error("no wire form for " + typeName(type));
     }
@@ -206,12 +300,10 @@ Result<host::Variant> decodeField(FieldType type, std::span<const std::uint8_t> 
         return error(std::to_string(bytes.size()) + " bytes for a field of " + std::to_string(width.value()));
     if (isIntegerType(type.code)) return decodeInteger(type, bytes);
     switch (type.code) {
-    case kFloat:
-        return host::Variant(static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(bigEndian(bytes)))));
+    case kFloat: return host::Variant(floatValue(static_cast<std::uint32_t>(bigEndian(bytes))));
     case kDate: return host::Variant(decodeDate(bytes));
-    case kAscii: return host::Variant(withoutPadding(std::string(bytes.begin(), bytes.end())));
-    case kPackedAscii:
-        return host::Variant(withoutPadding(unpackAscii(bytes, static_cast<std::size_t>(type.size))));
+    case kAscii: return host::Variant(withoutPadding(latin1ToUtf8(bytes)));
+    case kPackedAscii: return host::Variant(withoutPadding(unpackAscii(bytes, packedCharacters(bytes.size()))));
     default: return error("no wire form for " + typeName(type));
     }
 }

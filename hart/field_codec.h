@@ -43,8 +43,14 @@ Result<std::vector<std::uint8_t>> encodeField(FieldType type, const host::Varian
 
 // The value of one field; bytes must be exactly the field's width. Integers
 // come back as 32-bit integers (doubles beyond that range), floats as
-// doubles, texts without their trailing padding, dates as "DD/MM/YYYY".
+// doubles (a NaN with the float's bits, so that it encodes back to them),
+// ASCII (ISO Latin-1) and packed texts as UTF-8 without their trailing
+// spaces, dates as "DD/MM/YYYY", and three bytes that are no date as
+// "invalid date 7B 08 0A". Whatever decodes encodes back to the same bytes.
 Result<host::Variant> decodeField(FieldType type, std::span<const std::uint8_t> bytes);
+
+// An integer as the host holds it: 32-bit where it fits, a double beyond.
+host::Variant integerVariant(std::int64_t n);
 
 // The integer a value stands for: an integer, or a double without fraction.
 Result<std::int64_t> integerValue(const host::Variant& value);

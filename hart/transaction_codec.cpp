@@ -25,6 +25,13 @@ std::uint32_t allBits(std::size_t width) {
 
 Result<std::vector<Slot>> layout(std::span<const Field> fields) {
     std::vector<Slot> slots;
+    // A variable has one type, however many items carry it.
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (fields[i].kind == FieldKind::Variable && fields[j].kind == FieldKind::Variable &&
+                fields[i].variable == fields[j].variable &&
+                (fields[i].type.code != fields[j].type.code || fields[i].type.size != fields[j].type.size))
+                return at(i, fields[i], "the variable comes with another type in item " + std::to_string(j + 1));
     for (std::size_t i = 0; i < fields.size();) {
         const Field& f = fields[i];
         if (f.kind == FieldKind::Unresolved) return at(i, f, "its reference did not resolve to a variable");
@@ -57,6 +64,17 @@ Result<std::vector<Slot>> layout(std::span<const Field> fields) {
 const host::Variant* valueOf(const Values& values, const std::string& name) {
     auto it = values.find(name);
     return it == values.end() ? nullptr : &it->second;
+}
+
+// A variable that two items carry must come with one value, to the bit
+// (0 and -0, two NaNs).
+bool take(Values& values, const std::string& name, host::Variant value) {
+    auto [it, added] = values.try_emplace(name, value);
+    if (added) return true;
+    const auto* a = it->second.get<double>();
+    const auto* b = value.get<double>();
+    if (a && b) return std::bit_cast<std::uint64_t>(*a) == std::bit_cast<std::uint64_t>(*b);
+    return it->second == value;
 }
 
 } // namespace
@@ -97,7 +115,7 @@ Result<std::vector<std::uint8_t>> encodeData(std::span<const Field> fields, cons
             if (!n) return at(i, g, n.error().message);
             // The lowest bit of the mask is the value's bit 0.
             const int shift = std::countr_zero(g.mask);
-            if (n.value() < 0 || ((static_cast<std::uint64_t>(n.value()) << shift) & ~std::uint64_t{g.mask}) != 0)
+            if (n.value() < 0 || (static_cast<std::uint64_t>(n.value()) & ~std::uint64_t{g.mask >> shift}) != 0)
                 return at(i, g, std::to_string(n.value()) + " does not fit its mask");
             shared |= static_cast<std::uint64_t>(n.value()) << shift;
         }
@@ -125,15 +143,21 @@ Result<Values> decodeData(std::span<const Field> fields, std::span<const std::ui
         if (f.mask == 0) {
             auto value = decodeField(f.type, bytes);
             if (!value) return at(slot.first, f, value.error().message);
-            values[f.variable] = std::move(value).value();
+            if (!take(values, f.variable, std::move(value).value()))
+                return at(slot.first, f, "a second, different value of the variable");
             continue;
         }
         std::uint64_t shared = 0;
         for (auto b : bytes) shared = (shared << 8) | b;
+        std::uint64_t masked = 0;
         for (std::size_t i = slot.first; i < slot.first + slot.count; ++i) {
             const Field& g = fields[i];
-            values[g.variable] = host::Variant(static_cast<std::int32_t>((shared & g.mask) >> std::countr_zero(g.mask)));
+            masked |= g.mask;
+            const auto n = static_cast<std::int64_t>((shared & g.mask) >> std::countr_zero(g.mask));
+            if (!take(values, g.variable, integerVariant(n)))
+                return at(i, g, "a second, different value of the variable");
         }
+        if ((shared & ~masked) != 0) return at(slot.first, f, "bits outside the masks are set");
     }
     return values;
 }

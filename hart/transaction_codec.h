@@ -38,7 +38,9 @@ Result<std::size_t> dataLength(std::span<const Field> fields);
 Result<std::vector<std::uint8_t>> encodeData(std::span<const Field> fields, const Values& values);
 
 // The variables' values carried by received data. Constants must come back
-// as sent; bytes beyond the items are ignored, as a newer device may append
+// as sent, bits of a shared field outside its masks clear, and a variable that
+// two items carry the same both times, so that the values encode back to the
+// data; bytes beyond the items are ignored, as a newer device may append
 // fields this description does not know.
 Result<Values> decodeData(std::span<const Field> fields, std::span<const std::uint8_t> data);
 

@@ -157,7 +157,7 @@ TEST(CodeTables, UnitsCodeHoldsTheEngineeringUnitTable) {
     const Json& degC = entry(attrs, 32);
     EXPECT_EQ(en(degC["description"]), "degC");
     EXPECT_EQ(en(degC["help"]), "Degrees Celsius");
-    EXPECT_EQ(wb::selectLanguage(degC["description"].get<std::string>(), "kt"), ".b.degC.e.");
+    EXPECT_NE(degC["description"].get<std::string>().find("|kt|.b.degC.e."), std::string::npos);
     const Json& mA = entry(attrs, 39);
     EXPECT_EQ(en(mA["description"]), "mA");
     EXPECT_EQ(en(mA["help"]), "Milliamperes");
@@ -173,10 +173,12 @@ TEST(CodeTables, UnitsCodeHoldsTheEngineeringUnitTable) {
         }
         // A symbol stays a symbol: its kt segment keeps it in Latin letters.
         const std::string symbol = en(e["description"]);
-        EXPECT_EQ(wb::selectLanguage(description, "kt"), ".b." + symbol + ".e.");
+        EXPECT_EQ(description.substr(description.find("|kt|")), "|kt|.b." + symbol + ".e.");
+        EXPECT_EQ(wb::selectLanguage(description, "kt"), symbol);
         EXPECT_EQ(segmentCodes(e["help"]), kFrDeKt);
         EXPECT_FALSE(en(e["help"]).empty());
-        EXPECT_NE(wb::selectLanguage(e["help"].get<std::string>(), "kt"), en(e["help"]));
+        const std::string help = e["help"];
+        EXPECT_NE(help.substr(help.find("|kt|") + 4), en(e["help"]));
     }
     EXPECT_EQ(en(entry(attrs, 250)["description"]), "Not used");
     EXPECT_EQ(en(entry(attrs, 251)["description"]), "None");

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "common/item_kind.h"
@@ -13,36 +16,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using hart::FieldType;
 using host::Variant;
-using testing_support::DeclaredBench;
-
-// A declared store whose variables hold their types, as after the host had
-// them evaluated; commands are evaluated when first asked for.
-struct CodecBench : DeclaredBench {
-    explicit CodecBench(std::initializer_list<wb::Without> withouts = {}, bool evaluateVariables = true) {
-        for (const auto& w : withouts) bench.addWithout(w);
-        if (!evaluateVariables) return;
-        const auto& computeVar = *wb::findOperation("ComputeVarAttrs");
-        for (const auto& item : bench.items().items())
-            if (item->kind() == dd::kVariable) wb::runOnItem(bench, computeVar, item->name());
-    }
-
-    wb::TransactionFields transaction(const std::string& command, std::int32_t number = 0) {
-        auto fields = wb::transactionFields(bench, evaluated(command), number);
-        EXPECT_TRUE(fields) << command << " has no transaction " << number;
-        return fields.value_or(wb::TransactionFields{});
-    }
-
-    std::vector<wb::TransactionFields> transactions(const std::string& command) {
-        return wb::transactionFields(bench, evaluated(command));
-    }
-
-private:
-    const wb::CommandObject& evaluated(const std::string& command) {
-        auto object = bench.find<wb::CommandObject>(command, dd::kCommand);
-        if (!object->evaluated) wb::runOnItem(bench, *wb::findOperation("ComputeCmdAttrs"), command);
-        return *object;
-    }
-};
+using testing_support::CodecBench;
 
 std::size_t lengthOf(const std::vector<hart::Field>& fields) {
     auto length = hart::dataLength(fields);
@@ -170,6 +144,93 @@ TEST(FieldCodec, ValuesThatDoNotFitAreErrors) {
         }
     }
     EXPECT_FALSE(hart::decodeField({hart::kUnsigned, 2}, Bytes{0x01}));
+}
+
+// What a device holds comes back as a value that encodes to the same bytes,
+// also where it is no ordinary value.
+TEST(FieldCodec, WhateverDecodesEncodesBackToItsBytes) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case { FieldType type; Bytes bytes; Variant value; };
+    const Case cases[] = {
+        {{hart::kFloat, 0}, {0x7F, 0xA0, 0x00, 0x00}, nan}, // the HART "not a number"
+        {{hart::kFloat, 0}, {0x7F, 0xC0, 0x00, 0x00}, nan},
+        {{hart::kFloat, 0}, {0xFF, 0x80, 0x00, 0x01}, nan},
+        {{hart::kFloat, 0}, {0x80, 0x00, 0x00, 0x00}, -0.0},
+        {{hart::kDate, 3}, {0x00, 0x00, 0x00}, "invalid date 00 00 00"},
+        {{hart::kDate, 3}, {0x7B, 0x08, 0x0A}, "invalid date 7B 08 0A"},
+        {{hart::kDate, 3}, {0x1F, 0x0D, 0xFF}, "invalid date 1F 0D FF"},
+        {{hart::kDate, 3}, {0x1F, 0x0C, 0xFF}, "31/12/2155"},
+        {{hart::kPackedAscii, 11}, {0x82, 0x08, 0x20, 0x82, 0x08, 0x20, 0x04, 0x20, 0xC0}, "        ABC@"},
+        {{hart::kAscii, 4}, {'a', 0xE9, 0x00, ' '}, std::string("a\xC3\xA9\0", 4)},
+        {{hart::kUnsigned, 4}, {0xFF, 0xFF, 0xFF, 0xFE}, 4294967294.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type.code) + " bytes " + std::to_string(c.bytes[0]));
+        auto value = hart::decodeField(c.type, c.bytes);
+        ASSERT_TRUE(value) << value.error().message;
+        if (const auto* d = c.value.get<double>(); d && std::isnan(*d))
+            EXPECT_TRUE(std::isnan(value.value().toNumber()));
+        else
+            EXPECT_EQ(value.value(), c.value);
+        auto bytes = hart::encodeField(c.type, value.value());
+        ASSERT_TRUE(bytes) << bytes.error().message;
+        EXPECT_EQ(bytes.value(), c.bytes);
+    }
+    // A NaN the host made itself goes out as the float's quiet NaN.
+    EXPECT_EQ(hart::encodeField({hart::kFloat, 0}, nan).value(), (Bytes{0x7F, 0xC0, 0x00, 0x00}));
+    // The form of a stored invalid date stands for invalid dates only.
+    for (const char* text : {"invalid date 01 01 00", "invalid date 7b 08 0a", "invalid date 00 00", "00/00/1900"})
+        EXPECT_FALSE(hart::encodeField({hart::kDate, 3}, text)) << text;
+    EXPECT_FALSE(hart::encodeField({hart::kAscii, 4}, "a\xE2\x82\xAC")) << "the euro sign is no Latin-1";
+}
+
+TEST(TransactionCodec, MaskedValuesAreCarriedWholeOrRefused) {
+    auto masked = [](std::uint32_t mask, std::int32_t size) {
+        hart::Field f;
+        f.kind = hart::FieldKind::Variable;
+        f.variable = "v";
+        f.mask = mask;
+        f.type = {hart::kUnsigned, size};
+        return std::vector<hart::Field>{f};
+    };
+    // Values whose bits would leave the 64-bit shift are refused, not sent as zeros.
+    EXPECT_FALSE(hart::encodeData(masked(0x80, 1), {{"v", 0x1p57}}));
+    EXPECT_FALSE(hart::encodeData(masked(0x80000000, 4), {{"v", 0x1p33}}));
+    EXPECT_FALSE(hart::encodeData(masked(0x80, 1), {{"v", std::int32_t{2}}}));
+    EXPECT_EQ(hart::encodeData(masked(0x80, 1), {{"v", std::int32_t{1}}}).value(), Bytes{0x80});
+
+    // A mask over bits 31 and 0 gives a value beyond 32 bits, which encodes back.
+    const Bytes wide = {0x80, 0x00, 0x00, 0x01};
+    auto decoded = hart::decodeData(masked(0x80000001, 4), wide);
+    ASSERT_TRUE(decoded) << decoded.error().message;
+    EXPECT_EQ(decoded.value().at("v"), Variant(2147483649.0));
+    auto encoded = hart::encodeData(masked(0x80000001, 4), decoded.value());
+    ASSERT_TRUE(encoded) << encoded.error().message;
+    EXPECT_EQ(encoded.value(), wide);
+
+    // Bits no mask covers would be lost on the way back.
+    auto stray = hart::decodeData(masked(0xF0, 1), Bytes{0x31});
+    ASSERT_FALSE(stray);
+    EXPECT_EQ(stray.error().item, 0u);
+}
+
+TEST(TransactionCodec, AVariableCarriedTwiceMustAgree) {
+    hart::Field f;
+    f.kind = hart::FieldKind::Variable;
+    f.variable = "v";
+    f.type = {hart::kUnsigned, 1};
+    const std::vector<hart::Field> twice = {f, f};
+    EXPECT_TRUE(hart::decodeData(twice, Bytes{7, 7}));
+    auto differing = hart::decodeData(twice, Bytes{7, 8});
+    ASSERT_FALSE(differing);
+    EXPECT_EQ(differing.error().item, 1u);
+
+    // A variable has one type: items that disagree on it make no layout.
+    auto retyped = twice;
+    retyped[1].type = {hart::kFloat, 0};
+    auto length = hart::dataLength(retyped);
+    ASSERT_FALSE(length);
+    EXPECT_EQ(length.error().item, 1u);
 }
 
 TEST(TransactionCodec, HardwareRevisionAndSignalingCodeShareOneByte) {

@@ -66,7 +66,7 @@ TEST(Edit, UnlockedEditRunsItsPostEditActionAndListsWhatTurnsStale) {
     // update_meas_value_units sees the new mode: %SAT gives unit code 242.
     for (const char* expected : {R"(["Builtins.IntegerValue","manu_mode",1])",
                                  R"(["Builtins.PutInteger","meas_value_units",242,0])",
-                                 R"(["Builtins.SendTransaction",144,262,0])", R"(["Builtins.SaveValues"])"})
+                                 R"(["Builtins.SendTransaction",144,262,-3])", R"(["Builtins.SaveValues"])"})
         EXPECT_NE(std::find(transcript.begin(), transcript.end(), expected), transcript.end()) << expected;
 
     // The stale list: refresh_manu_mode's items first, in order, then those
@@ -95,6 +95,25 @@ TEST(Edit, UnlockedEditRunsItsPostEditActionAndListsWhatTurnsStale) {
     EXPECT_EQ(stale, expected);
 }
 
+// The value line shows what the variable holds after its post-edit actions,
+// and the entry too where an action changed it; a code shows as "***".
+TEST(Edit, SaysWhatTheVariableHoldsAfterItsPostEditActions) {
+    const auto codes = dd::accessCodes();
+    const std::string other = code(codes.unlock == 45 ? 46 : 45);
+    const std::pair<std::string, std::string> cases[] = {
+        {"manu_alarm_enable_code=" + code(codes.lock), "manu_alarm_enable_code = 37 (entered ***)"},
+        {"manu_alarm_enable_code=" + other, "manu_alarm_enable_code = " + other},
+        {"manu_alarm_enable_code=" + code(codes.unlock), "manu_alarm_enable_code = ***"},
+    };
+    for (const auto& [assignment, shown] : cases) {
+        const auto result = ddhost({"edit", assignment, "--set", "manu_alarm_enable_code=37"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        const Lines out = linesOf(result.out);
+        ASSERT_FALSE(out.empty()) << assignment;
+        EXPECT_EQ(out.front(), shown) << result.out;
+    }
+}
+
 // The interactive service driven through string streams.
 struct Terminal {
     DeclaredBench t;
@@ -105,7 +124,10 @@ struct Terminal {
 
     explicit Terminal(const std::string& typed, const std::string& language = "en") : in(typed) {
         service = std::make_shared<wb::InteractiveBuiltins>(
-            t.bench, in, out, language, [this](std::int32_t s) { waits.push_back(s); });
+            t.bench, in, out, language, [this](std::int32_t s) {
+                waits.push_back(s);
+                return true;
+            });
     }
 };
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,12 @@ using Lines = std::vector<std::string>;
 
 struct LoopRun {
     DeclaredBench t;
+    std::ostringstream display; // the dialogs as the user sees them
     std::shared_ptr<wb::ScriptedBuiltins> service;
 
     explicit LoopRun(const std::string& script, const std::optional<wb::Without>& without = std::nullopt) {
         if (without) t.bench.addWithout(*without);
-        service = std::make_shared<wb::ScriptedBuiltins>(t.bench, wb::parseScript(script));
+        service = std::make_shared<wb::ScriptedBuiltins>(t.bench, wb::parseScript(script), &display);
         t.bench.setBuiltins(service);
     }
     void execute(const std::string& method, bool inAbort = false) {
@@ -165,6 +167,25 @@ TEST(LoopTest, TwentyMilliampsThenEndLeavesFixedCurrentModeUntilTheDeviceAgrees)
         R"(["Builtins.Acknowledge","NOTE-Loop may be returned to automatic control",[],0])", checked(true),
         R"(["Builtins.AbortMethods",["leave_fixed_current_mode"]])"});
     EXPECT_EQ(run.transcript(), expected);
+}
+
+TEST(LoopTest, TheFixedMessageShowsTheValueJustWrittenOrEnteredAndNothingIsSaved) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"choice": 1})", "Fld dev output is fixed at 20.0 mA\n"},
+        {R"({"choice": 0})", "Fld dev output is fixed at 4.0 mA\n"},
+        {R"({"choice": 2}, {"value": 12.5})", "Output\nFld dev output is fixed at 12.5 mA\n"},
+    };
+    for (const auto& [answers, shown] : cases) {
+        SCOPED_TRACE(answers);
+        // Fixed, then End: leave_fixed_current_mode runs to its note.
+        LoopRun run(std::string(R"({"answers": [{"ok": true}, )") + answers +
+                    R"(, {"ok": true}, {"choice": 3}, {"ok": true}, {"ok": true}]})");
+        run.t.bench.setValue("meas_analog_value", 7.5);
+        run.execute("loop_test");
+        EXPECT_NE(run.display.str().find(shown), std::string::npos) << run.display.str();
+        EXPECT_EQ(run.t.bench.find<wb::VariableObject>("meas_analog_value", dd::kVariable)->currentValue,
+                  host::Variant(7.5));
+    }
 }
 
 TEST(LoopTest, OutOfRangeGoesOnAndOtherResponseCodesEndTheTest) {

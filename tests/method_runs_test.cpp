@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -239,18 +242,26 @@ TEST(SendActions, OnlyOpenTheServiceSendingAndShowingNothing) {
 
 // --- The scripted service ---------------------------------------------------
 
-TEST(ScriptedService, AssignmentsWaitForSaveValues) {
+TEST(ScriptedService, TheRunSeesItsAssignmentsWhichWaitForSaveValues) {
     ScriptedRun run;
     run.set("unit_min_sec", std::int32_t{9});
     EXPECT_EQ(run.service->AssignCode("unit_min_sec", 50), 0);
-    EXPECT_EQ(run.service->IntegerValue("unit_min_sec"), 9);
-    run.service->SaveValues();
     EXPECT_EQ(run.service->IntegerValue("unit_min_sec"), 50);
+    EXPECT_EQ(run.service->AssignFromVariable("unit_min", "unit_min_sec"), 0);
+    EXPECT_EQ(run.service->NumericValue("unit_min"), 50.0);
+    EXPECT_EQ(run.value("unit_min_sec"), host::Variant(std::int32_t{9}));
+    run.service->SaveValues();
+    EXPECT_EQ(run.value("unit_min_sec"), host::Variant(std::int32_t{50}));
     EXPECT_THROW(run.service->IntegerValue("no_such_variable"), host::Error);
+
+    // A new run forgets what the last one left unsaved.
+    run.service->AssignCode("unit_min_sec", 51);
+    run.service->beginRun();
+    EXPECT_EQ(run.service->IntegerValue("unit_min_sec"), 50);
 }
 
 TEST(ScriptedService, MalformedScriptsAreRejectedWithTheirPlace) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string, std::string> cases[] = {
         {"[1]", "top level"},
         {R"({"answers": [{"ok": true, "cancel": true}]})", "answers[0]"},
         {R"({"answers": [{}, {"yes": 1}]})", "answers[0]"},
@@ -258,14 +269,47 @@ TEST(ScriptedService, MalformedScriptsAreRejectedWithTheirPlace) {
         {R"({"replies": [{"silent": true, "rc": 0}]})", "replies[0]"},
         {R"({"reply": []})", "top level"},
         {"{", "not JSON"},
+        // Numbers beyond a double, integers beyond 64 bits, nesting without end, keys given twice.
+        {R"({"zz": 1e400})", "not JSON: number overflow parsing '1e400'"},
+        {R"({"answers": [{"value": 1e400}]})", "not JSON"},
+        {R"({"replies": [{"rc": 18446744073709551615}]})", "replies[0]: \"rc\" must be an integer from 0 to 255"},
+        {R"({"answers": [{"choice": 18446744073709551616}]})", "answers[0]: \"choice\" must be an integer from 0"},
+        {std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 16 levels"},
+        {R"({"answers": [{"value": )" + std::string(20, '[') + "1" + std::string(20, ']') + "}]}", "nested deeper"},
+        {R"({"answers": [], "answers": []})", "the key \"answers\" comes twice in one object"},
+        {R"({"replies": [{"rc": 0, "rc": 1}]})", "the key \"rc\" comes twice"},
+        {R"({"answers": [{"value": 1, "value": 2}]})", "the key \"value\" comes twice"},
+        {"{\"" + std::string(500, 'k') + "\": 1}", "unknown key \"" + std::string(80, 'k') + "...\""},
     };
     for (const auto& [script, place] : cases) {
         try {
             wb::parseScript(script);
-            ADD_FAILURE() << script;
+            ADD_FAILURE() << script.substr(0, 80);
         } catch (const wb::UsageError& e) {
-            EXPECT_NE(std::string(e.what()).find(place), std::string::npos) << e.what();
+            const std::string message = e.what();
+            EXPECT_NE(message.find(place), std::string::npos) << message;
+            EXPECT_LT(message.size(), 200u) << message; // never the whole value
         }
+    }
+    // A value given twice in different objects is no repetition.
+    EXPECT_EQ(wb::parseScript(R"({"answers": [{"value": 1}, {"value": 2}]})").answers.size(), 2u);
+}
+
+TEST(ScriptedService, IntegersAreReadExactlyAndMustFitTheirVariable) {
+    const auto script = wb::parseScript(R"({"answers": [{"value": 2147483647}, {"value": 2147483648},
+                                                        {"value": 18446744073709551523}, {"value": -2147483649}]})");
+    const std::vector<host::Variant> expected = {std::int32_t{2147483647}, 2147483648.0, 18446744073709551523.0,
+                                                 -2147483649.0};
+    ASSERT_EQ(script.answers.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(script.answers[i].value, expected[i]) << i;
+
+    DeclaredBench t;
+    for (const char* values : {R"({"manu_altitude_range": 18446744073709551523})", R"({"manu_altitude_range": 256})",
+                               R"({"manu_altitude_range": 1.5})", R"({"tag": 7})"}) {
+        EXPECT_THROW(wb::ScriptedBuiltins(t.bench, wb::parseScript(R"({"replies": [{"values": )" +
+                                                                   std::string(values) + "}]}")),
+                     wb::UsageError)
+            << values;
     }
 }
 
@@ -277,6 +321,13 @@ std::string tempFile(const std::string& name, const std::string& content) {
     const auto path = std::filesystem::temp_directory_path() / ("method_runs_test_" + name);
     std::ofstream(path) << content;
     return path.string();
+}
+
+Lines linesOf(const std::string& path) {
+    std::ifstream in(path);
+    Lines lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 TEST(DdhostRun, ExitStatusTellsHowTheMethodEnded) {
@@ -302,23 +353,186 @@ TEST(DdhostRun, ExitStatusTellsHowTheMethodEnded) {
     EXPECT_EQ(plain.out, "");
 }
 
+TEST(DdhostRun, WithoutAScriptNoDeviceAnswers) {
+    const auto transcript = tempFile("no_device.jsonl", "");
+    auto ran = ddhost({"run", "update_meas_value_units", "--set", "manu_mode=1", "--transcript", transcript});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(filtered(linesOf(transcript), "SendTransaction"),
+              Lines{R"(["Builtins.SendTransaction",144,262,-3])"});
+}
+
+std::string contentOf(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(DdhostRun, TranscriptsAreWholeOrAbsent) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "method_runs_test_whole";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string transcript = (folder / "run.jsonl").string();
+    const std::string script = (folder / "script.json").string();
+    std::ofstream(script) << R"({"answers": [{"ok": true}]})";
+    std::ofstream(transcript) << "earlier\n";
+
+    // Bad input leaves the file as it was, and a script is never overwritten.
+    const std::vector<std::string> bad[] = {
+        {"run", "no_such_method", "--transcript", transcript},
+        {"run", "meth_access_device", "--script", script, "--transcript", transcript}, // a misfit answer
+        {"run", "copy_unit_min_sec", "--script", script, "--transcript", script},
+        {"run", "copy_unit_min_sec", "--transcript", folder.string()},
+        {"run", "copy_unit_min_sec", "--transcript", (folder / "none" / "run.jsonl").string()},
+    };
+    for (const auto& args : bad) {
+        const auto ran = ddhost(args);
+        EXPECT_EQ(ran.status, 2) << args.back();
+        EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+    }
+    EXPECT_EQ(ddhost({"run", "copy_unit_min_sec", "--script", script, "--transcript", script}).err,
+              "ddhost: --transcript '" + script + "' is the script; name another file\n");
+    EXPECT_EQ(contentOf(transcript), "earlier\n");
+    EXPECT_EQ(contentOf(script), R"({"answers": [{"ok": true}]})");
+
+    // A run that ends, normally or through its abort methods, replaces it whole.
+    EXPECT_EQ(ddhost({"run", "copy_unit_min_sec", "--set", "manu_alarm_delay_unit=1", "--transcript", transcript}).status, 0);
+    EXPECT_EQ(contentOf(transcript), "[\"Builtins.IntegerValue\",\"manu_alarm_delay_unit\",1]\n"
+                                     "[\"Builtins.AssignCode\",\"unit_min_sec\",50,0]\n[\"Builtins.SaveValues\"]\n");
+    EXPECT_EQ(ddhost({"run", "meth_access_device", "--transcript", transcript}).status, 3);
+    EXPECT_EQ(linesOf(transcript).back(), R"(["Builtins.AbortMethods",[]])");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"run.jsonl", "script.json"})) << "no temporary file remains";
+
+    // A file that cannot be replaced is written directly, every write checked.
+    if (fs::exists("/dev/full")) {
+        const auto full = ddhost({"run", "copy_unit_min_sec", "--transcript", "/dev/full"});
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(full.err, "ddhost: cannot write transcript '/dev/full': No space left on device\n");
+    }
+    fs::remove_all(folder);
+}
+
+// Wherever a code passes through the service, the transcript shows "***"
+// in its place, and only there.
+TEST(DdhostRun, TranscriptsNeverHoldAnAccessCode) {
+    const auto codes = dd::accessCodes();
+    const std::string unlock = std::to_string(codes.unlock), lock = std::to_string(codes.lock);
+    const std::string other = std::to_string(codes.unlock == 23 ? 24 : 23);
+    const std::string entry = R"(["Builtins.GetLocalVariableValue","Please enter device access code!|de|Bitte )"
+                              R"(Zugangscode eingeben!",[],)";
+    const struct {
+        std::vector<std::string> args;
+        std::string answers;
+        Lines shown; // lines the transcript holds
+    } cases[] = {
+        {{"run", "meth_abort_reset"}, "", {R"(["Builtins.AssignInteger","manu_alarm_enable_code","***",0])"}},
+        {{"run", "__DDC__pre_download"}, "", {R"(["Builtins.PutInteger","manu_alarm_enable_code","***",0])"}},
+        {{"run", "meth_access_device"}, "{\"value\": " + unlock + "}",
+         {entry + R"("***",0])", R"(["Builtins.AssignInteger","manu_alarm_enable_code","***",0])"}},
+        {{"run", "meth_sensor_reset"}, "{\"value\": " + lock + "}, {\"ok\": true}", {entry + R"("***",0])"}},
+        {{"run", "meth_access_device"}, "{\"value\": " + other + "}, {\"ok\": true}", {entry + other + ",0]"}},
+        {{"run", "manu_alarm_enable_code_post_edit", "--set", "manu_alarm_enable_code=" + lock}, "",
+         {R"(["Builtins.NumericValue","manu_alarm_enable_code","***"])"}},
+        {{"edit", "manu_alarm_enable_code=" + unlock, "--set", "manu_alarm_enable_code=37"}, "",
+         {R"(["Builtins.NumericValue","manu_alarm_enable_code","***"])"}},
+        {{"run", "update_meas_value_units", "--set", "manu_mode=" + unlock}, "",
+         {R"(["Builtins.IntegerValue","manu_mode",)" + unlock + "]"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const auto script = tempFile("codes.json", R"({"answers": [)" + c.answers + "]}");
+        const auto transcript = tempFile("codes.jsonl", "");
+        auto args = c.args;
+        args.insert(args.end(), {"--script", script, "--transcript", transcript});
+        const auto ran = ddhost(args);
+        EXPECT_NE(ran.status, 2) << ran.err;
+        const Lines lines = linesOf(transcript);
+        for (const auto& line : c.shown)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+        if (c.args[1] == "update_meas_value_units") continue; // the mode may equal a code
+        for (const auto& line : lines)
+            for (const auto& argument : Json::parse(line))
+                EXPECT_FALSE(argument.is_number() && dd::isAccessCode(argument.get<double>())) << line;
+    }
+}
+
 TEST(DdhostRun, BadInputIsOneClearLine) {
     const auto malformed = tempFile("malformed.json", R"({"answers": [{"ok": false}]})");
     const auto misfit = tempFile("misfit.json", R"({"answers": [{"choice": 0}]})");
+    const auto wrapped = tempFile("wrapped.json", R"({"answers": [{"value": 18446744073709551523}]})");
+    const auto outOfRange =
+        tempFile("out_of_range.json", R"({"replies": [{"values": {"manu_altitude_range": 1e10}}]})");
+    const auto fifo = std::filesystem::temp_directory_path() / "method_runs_test_fifo";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto huge = std::filesystem::temp_directory_path() / "method_runs_test_huge.json";
+    std::filesystem::resize_file(tempFile("huge.json", ""), wb::kMaxScriptBytes + 1);
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"run", "no_such_method"}, "ddhost: unknown method 'no_such_method'\n"},
         {{"run", "menu_Reset"}, "ddhost: unknown method 'menu_Reset'\n"},
         {{"run", "copy_unit_min_sec", "--script", "/nonexistent/script.json"},
-         "ddhost: cannot read script '/nonexistent/script.json'\n"},
+         "ddhost: cannot read script '/nonexistent/script.json': No such file or directory\n"},
         {{"run", "copy_unit_min_sec", "--script", malformed}, "ddhost: script: answers[0]: \"ok\" must be true\n"},
         {{"run", "meth_access_device", "--script", misfit},
          "ddhost: script: answers[0] does not answer GetLocalVariableValue (an integer value)\n"},
+        {{"run", "meth_access_device", "--script", wrapped},
+         "ddhost: script: answers[0] does not answer GetLocalVariableValue (an integer value)\n"},
+        {{"run", "update_meas_value_units", "--script", outOfRange},
+         "ddhost: script: replies[0]: manu_altitude_range takes a whole number from 0 to 255\n"},
+        // Nothing but a regular file of a sensible size is read.
+        {{"run", "copy_unit_min_sec", "--script", "/dev/zero"}, "ddhost: script '/dev/zero' is not a regular file\n"},
+        {{"run", "copy_unit_min_sec", "--script", fifo.string()},
+         "ddhost: script '" + fifo.string() + "' is not a regular file\n"},
+        {{"run", "copy_unit_min_sec", "--script", huge.string()},
+         "ddhost: script '" + huge.string() + "' is larger than 16 MiB\n"},
+        {{"run", "copy_unit_min_sec", "--without", "dynamic_variables:9"},
+         "ddhost: array 'dynamic_variables' has no element 9\n"},
     };
     for (const auto& [args, message] : cases) {
         auto result = ddhost(args);
         EXPECT_EQ(result.status, 2) << args[1];
         EXPECT_EQ(result.err, message);
     }
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(huge);
+}
+
+TEST(DdhostRun, WithoutShowsTheMethodsReferenceChecks) {
+    // 4 mA and 20 mA, then an entered value; the analog output cannot be named.
+    const auto script = tempFile("loop.json", R"({"answers": [{"ok": true}, {"choice": 0}, {"choice": 1},
+                                                  {"choice": 2}, {"value": 12.5}, {"ok": true}, {"ok": true}],
+                                                  "replies": [{"rc": 4}, {"rc": 3}, {"rc": 0}, {"rc": 0}]})");
+    const auto transcript = std::filesystem::temp_directory_path() / "method_runs_test_loop.jsonl";
+    auto result = ddhost({"run", "loop_test", "--without", "meas_var:ANALOG_VALUE", "--script", script,
+                          "--transcript", transcript.string()});
+    EXPECT_EQ(result.status, 3) << result.err;
+    EXPECT_NE(result.out.find("trace: 00\\\\03\\\\0702\\\\CMN7_2:  64, 85: reference evaluates to Nothing\n"),
+              std::string::npos)
+        << result.out;
+    std::ifstream in(transcript);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(written.find(R"(["Builtins.AssignFloat","!Nothing!",4.0,1])"), std::string::npos) << written;
+}
+
+TEST(DdhostCalls, AMethodBodyRunsWithTheScriptedService) {
+    const auto ok = tempFile("calls.json", R"({"replies": [{"rc": 16}]})");
+    auto result = ddhost({"calls", "ExecuteMethodBody", "meth_abort_reset", "--script", ok});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::istringstream lines(result.out);
+    std::vector<std::string> service;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("[\"Builtins.", 0) == 0) service.push_back(line);
+    ASSERT_GE(service.size(), 3u) << result.out;
+    // The access code goes to the device, never to an output.
+    EXPECT_NE(std::find(service.begin(), service.end(), R"(["Builtins.AssignInteger","manu_alarm_enable_code","***"])"),
+              service.end())
+        << result.out;
+    EXPECT_EQ(result.out.find("," + std::to_string(dd::accessCodes().unlock) + "]"), std::string::npos) << result.out;
+    EXPECT_EQ(service.back(), R"(["Builtins.AbortRequested",false])");
 }
 
 } // namespace

@@ -72,6 +72,11 @@ TEST(Languages, PicksTheSegmentOfTheLanguageOrEnglish) {
         {"Oper.mode|de|Betriebsart", "fr", "Oper.mode"},
         {"Date|fr|Date|de|Datum|kt|hiduke", "kt", "hiduke"},
         {"PV URV|fr|VHE VP|de|PV Meßende|kt|.b.PV URL.e.", "de", "PV Meßende"},
+        // kt shows the Latin passages without their marks
+        {"PV URV|fr|VHE VP|de|PV Meßende|kt|.b.PV URL.e.", "kt", "PV URL"},
+        {"4mA;20mA;Other;End|kt|4.b.mA;20mA;.e.sonota;syuuryou", "kt", "4mA;20mA;sonota;syuuryou"},
+        {"NOTE|kt|.b.NOTE - .e.ru-puwo", "kt", "NOTE - ru-puwo"},
+        {"x.b.y", "kt", "x.b.y"},
         {"|en|UN-/LOCKING|de|ENT/VERRIEGELUNG|fr|VER/DEVEROUIL.|it|BLOCCO/SBLOCCO", "en", "UN-/LOCKING"},
         {"|en|UN-/LOCKING|de|ENT/VERRIEGELUNG|fr|VER/DEVEROUIL.|it|BLOCCO/SBLOCCO", "it", "BLOCCO/SBLOCCO"},
         {"|en|UN-/LOCKING|de|ENT/VERRIEGELUNG", "kt", "UN-/LOCKING"},

@@ -35,7 +35,13 @@ class Device {
 public:
     virtual ~Device() = default;
     virtual void setPollingAddress(std::uint8_t address) = 0;
-    virtual DeviceReply send(Workbench& bench, std::int32_t command, std::int32_t transaction) = 0;
+    DeviceReply send(Workbench& bench, std::int32_t command, std::int32_t transaction) {
+        return send(bench, command, transaction, {});
+    }
+    // A method's send: values it assigned and has not saved yet go into the
+    // request in place of the store's.
+    virtual DeviceReply send(Workbench& bench, std::int32_t command, std::int32_t transaction,
+                             const hart::Values& assigned) = 0;
     virtual LinkFigures figures() const = 0;
 };
 

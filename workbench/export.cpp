@@ -146,7 +146,7 @@ Json variableJson(const VariableObject& v) {
         auto flag = [&](std::int32_t f) { return v.handling.count(f) ? v.handling.at(f) : false; };
         j["handling"] = {{"write", flag(0)}, {"read", flag(1)}};
     }
-    j["validity"] = v.isValid();
+    putIf(j, "validity", v.validity);
     if (auto type = own<VariableTypeObject>(v.type); type && type->touched()) j["type"] = typeJson(*type);
     const std::pair<const char*, const std::optional<host::Ptr<host::ItemRefList>>*> actions[] = {
         {"pre_edit_actions", &v.preEdit},   {"post_edit_actions", &v.postEdit},

@@ -33,7 +33,19 @@ std::map<std::string, std::string, std::less<>> segments(std::string_view text) 
     return result;
 }
 
+std::string withoutLatinMarks(std::string text) {
+    for (const char* mark : {".b.", ".e."})
+        for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) text.erase(at, 3);
+    return text;
+}
+
 } // namespace
+
+bool isLanguage(std::string_view code) {
+    for (auto language : kLanguages)
+        if (code == language) return true;
+    return false;
+}
 
 std::string selectLanguage(std::string_view text, std::string_view language) {
     auto parts = segments(text);
@@ -43,7 +55,8 @@ std::string selectLanguage(std::string_view text, std::string_view language) {
         return {};
     };
     if (language == "en" || language.empty()) return english();
-    if (auto it = parts.find(language); it != parts.end()) return it->second;
+    if (auto it = parts.find(language); it != parts.end())
+        return language == "kt" ? withoutLatinMarks(it->second) : it->second;
     return english();
 }
 

@@ -5,9 +5,16 @@
 
 namespace wb {
 
-// The segment of a multi-language text for one language code ("en", "fr",
-// "de", "kt", "it"). English is the default segment, or the "en" segment
-// where the default is empty; a language the text lacks falls back to English.
+// The languages whose segments the device's texts hold.
+inline constexpr std::string_view kLanguages[] = {"en", "fr", "de", "kt"};
+
+bool isLanguage(std::string_view code);
+
+// The segment of a multi-language text for one language code, as a user
+// reads it. English is the default segment, or the "en" segment where the
+// default is empty; a language the text lacks falls back to English. In kt
+// segments ".b." and ".e." only mark passages in Latin letters; they are not
+// shown.
 std::string selectLanguage(std::string_view text, std::string_view language);
 
 } // namespace wb

@@ -3,6 +3,7 @@
 #include "common/item_kind.h"
 #include "workbench/array_objects.h"
 #include "workbench/command_objects.h"
+#include "workbench/input_text.h"
 #include "workbench/menu_objects.h"
 #include "workbench/variable_objects.h"
 
@@ -103,7 +104,7 @@ void runInit(Workbench& bench, Operation operation) {
 void runOnItem(Workbench& bench, const OperationInfo& info, const std::string& name) {
     if (!info.itemKind) throw UsageError(std::string(info.name) + " takes no item name");
     auto item = bench.items().find(name, *info.itemKind);
-    if (!item) throw UsageError("no item '" + name + "' for " + std::string(info.name));
+    if (!item) throw UsageError("no item " + inQuotes(name) + " for " + std::string(info.name));
     item->evaluated = true;
     run(bench, info.operation, item.get());
 }

@@ -24,11 +24,7 @@ hart::Field fieldOf(const Workbench& bench, const DataItemObject& item) {
         return field;
     }
     field.kind = hart::FieldKind::Variable;
-    if (auto variable = bench.find<VariableObject>(name, dd::kVariable))
-        if (auto type = std::dynamic_pointer_cast<VariableTypeObject>(variable->type)) {
-            field.type.code = type->code.value_or(-1);
-            field.type.size = type->size.value_or(0);
-        }
+    if (auto variable = bench.find<VariableObject>(name, dd::kVariable)) field.type = fieldTypeOf(*variable);
     return field;
 }
 
@@ -38,6 +34,15 @@ TransactionFields fieldsOfTransaction(const Workbench& bench, const TransactionO
 }
 
 } // namespace
+
+hart::FieldType fieldTypeOf(const VariableObject& variable) {
+    hart::FieldType field;
+    if (auto type = std::dynamic_pointer_cast<VariableTypeObject>(variable.type)) {
+        field.code = type->code.value_or(-1);
+        field.size = type->size.value_or(0);
+    }
+    return field;
+}
 
 std::vector<hart::Field> fieldsOf(const Workbench& bench, const host::Ptr<host::DataItemList>& items) {
     std::vector<hart::Field> fields;

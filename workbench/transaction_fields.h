@@ -12,6 +12,12 @@
 
 namespace wb {
 
+class VariableObject;
+
+// The type the store holds for a variable, as the codec reads it; code -1
+// where the server has set none (yet).
+hart::FieldType fieldTypeOf(const VariableObject& variable);
+
 // The fields of one list of data items, each variable typed as the store
 // holds it; a variable the host has not evaluated yet has no type, which the
 // codec reports.

@@ -2,6 +2,8 @@
 
 #include "common/item_kind.h"
 #include "workbench/array_objects.h"
+#include "workbench/input_text.h"
+#include "workbench/command_objects.h"
 #include "workbench/menu_objects.h"
 #include "workbench/server_connection.h"
 #include "workbench/variable_objects.h"
@@ -167,7 +169,7 @@ void Workbench::declareAll() {
 
 void Workbench::setValue(const std::string& variable, host::Variant value) {
     auto object = find<VariableObject>(variable, dd::kVariable);
-    if (!object) throw UsageError("unknown variable '" + variable + "'");
+    if (!object) throw UsageError("unknown variable " + inQuotes(variable));
     object->currentValue = std::move(value);
 }
 
@@ -182,22 +184,27 @@ void Workbench::ensureEvaluated(StoredItem& item) {
         server_->ComputeArrayAttrs(*kernel_, *model_, array->name(), array);
     else if (auto collection = std::dynamic_pointer_cast<CollectionObject>(self))
         server_->ComputeCollectionAttrs(*kernel_, *model_, collection->name(), collection);
+    else if (auto command = std::dynamic_pointer_cast<CommandObject>(self))
+        server_->ComputeCmdAttrs(*kernel_, *model_, command->name(), command);
 }
 
 void Workbench::addWithout(const Without& w) {
     if (w.index) {
         auto array = find<ArrayObject>(w.container, dd::kValueArray);
-        if (!array) throw UsageError("unknown array '" + w.container + "'");
+        if (!array) throw UsageError("unknown array " + inQuotes(w.container));
         ensureEvaluated(*array);
         if (!elementRef(*array, *w.index))
-            throw UsageError("array '" + w.container + "' has no element " + std::to_string(*w.index));
+            throw UsageError("array " + inQuotes(w.container) + " has no element " + std::to_string(*w.index));
     } else {
         auto collection = find<CollectionObject>(w.container, dd::kCollection);
-        if (!collection) throw UsageError("unknown collection '" + w.container + "'");
+        if (!collection) throw UsageError("unknown collection " + inQuotes(w.container));
         ensureEvaluated(*collection);
         if (!memberRef(*collection, w.member))
-            throw UsageError("collection '" + w.container + "' has no member '" + w.member + "'");
+            throw UsageError("collection " + inQuotes(w.container) + " has no member " + inQuotes(w.member));
     }
+    if (without(w.container, w.index, w.member))
+        throw UsageError("--without names " + inQuotes(w.container + ":" + (w.index ? std::to_string(*w.index) : w.member)) +
+                         " twice");
     withouts_.push_back(w);
 }
 

@@ -68,7 +68,8 @@ public:
     void setValue(const std::string& variable, host::Variant value);
 
     // Checks that the element or member exists, then hides it or changes its
-    // kind; throws UsageError where it names nothing.
+    // kind; throws UsageError where it names nothing or names an entry a
+    // second time.
     void addWithout(const Without& without);
     const Without* without(const std::string& container, std::optional<std::int32_t> index,
                            const std::string& member) const;
@@ -77,8 +78,8 @@ public:
     void setBuiltins(host::Ptr<host::Builtins> builtins) { builtins_ = std::move(builtins); }
     host::Ptr<host::Builtins> builtins() const { return builtins_; }
 
-    // Has the server fill a variable, array or collection the first time the
-    // host needs it, outside the log; later look-ups use what it holds.
+    // Has the server fill a variable, array, collection or command the first
+    // time the host needs it, outside the log; later look-ups use what it holds.
     void ensureEvaluated(StoredItem& item);
 
     void writeTrace(const std::string& text) { trace_.push_back(text); }

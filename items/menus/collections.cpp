@@ -104,7 +104,7 @@ constexpr MemberDef kMeasVar[] = {
      "|kt|.b.AO .e.ara-mutaipu - .b.AO.e.ga kannrenn hennsuuni tuizyuusiteinai "
      "kanouseigaarutokino .b.AO.e.no dousa desu. tyuui - dezitarutiha huteino baaigaarimasu."},
     {"TRANSFER_FUNCTION", "meas_transfer_function",
-     "Xfer fnctn|fr|Fonct tr|de|Übertr.funkt.|kt|dennsou taipu",
+     "Xfer fnctn|fr|Fonct tr|de|Uebertr.funkt.|kt|dennsou taipu",
      "Transfer Function- Defines the transformation function that will be applied from the Field "
      "Device Variable to the Analog Output, and Percent Range. The Transfer Function does not affect "
      "the Digital Value representation."

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "host/variant.h"
@@ -8,10 +9,10 @@
 
 namespace ddhost {
 
-// "VAR=VALUE": nothing after "=" is the empty value, a decimal integer an
-// integer, another number a floating-point value, anything else a text.
-// Throws wb::UsageError for a malformed assignment.
-std::pair<std::string, host::Variant> parseAssignment(const std::string& text);
+// "VAR=VALUE", VALUE read by the variable's type (wb::parseValue) and
+// refused where the type cannot hold it. Throws wb::UsageError, naming the
+// option, for a malformed assignment.
+std::pair<std::string, host::Variant> parseAssignment(const std::string& text, std::string_view option = "--set");
 
 // "array:INDEX", "collection:MEMBER", either with "=KIND".
 wb::Without parseWithout(const std::string& text);

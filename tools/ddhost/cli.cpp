@@ -2,33 +2,46 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
 #include <unistd.h>
-#endif
 
 #include <CLI/CLI.hpp>
 
 #include "common/access_codes.h"
 #include "host/error.h"
+#include "sim/faults.h"
 #include "tools/ddhost/commands.h"
+#include "tools/ddhost/output_file.h"
+#include "workbench/language.h"
+#include "workbench/input_text.h"
 
 namespace ddhost {
 
 namespace {
 
-// Whether a person types the input: Windows counts every character device,
-// the null device too, as a terminal, so there the console decides.
-bool inputIsTerminal() {
-#ifdef _WIN32
-    DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
-#else
-    return isatty(STDIN_FILENO) != 0;
-#endif
+std::string languages() {
+    std::string list;
+    for (auto code : wb::kLanguages) list += (list.empty() ? "" : ", ") + std::string(code);
+    return list;
+}
+
+// A name or file given empty is refused rather than taken as not given.
+const CLI::Validator kNotEmpty(
+    [](const std::string& value) { return value.empty() ? std::string("must not be empty") : std::string(); }, "");
+
+// The parser's message as one line, with the arguments it quotes shortened.
+std::string parseErrorLine(const std::string& message, const std::vector<std::string>& args) {
+    std::string line = wb::shown(message, std::string::npos);
+    for (const auto& arg : args) {
+        const std::string whole = wb::shown(arg, std::string::npos);
+        const std::string shortened = wb::shown(arg);
+        if (whole == shortened) continue;
+        for (auto at = line.find(whole); at != std::string::npos; at = line.find(whole, at + shortened.size()))
+            line.replace(at, whole.size(), shortened);
+    }
+    return line;
 }
 
 void addStateOptions(CLI::App& command, Options& options, bool withWithout) {
@@ -59,25 +72,40 @@ constexpr const char* kServiceHelp =
     "  When the replies are used up every send is answered with response code 0,\n"
     "  status 0 and no values.\n"
     "\n"
-    "Without --script, at a terminal, the dialogs are asked there in the --lang\n"
-    "language: type a value, or the number of a list choice; an empty line or\n"
-    "end of input (Ctrl-D) cancels; Enter confirms a message. A delay shows its\n"
-    "message and waits. No device is connected: every send finds none\n"
-    "(LastCommandResult -3). When standard input is not a terminal every dialog\n"
-    "is cancelled, so a run never waits for input.\n"
+    "Without --script no device is connected, wherever standard input comes\n"
+    "from: every send finds none (LastCommandResult -3). At a terminal the\n"
+    "dialogs are asked there in the --lang language: type a value, or the\n"
+    "number of a list choice; an empty line or end of input (Ctrl-D) cancels;\n"
+    "Enter confirms a message. A delay shows its message and waits. When\n"
+    "standard input is not a terminal every dialog is cancelled, so a run never\n"
+    "waits for input.\n"
+    "\n"
+    "With --device the device answers the sends (the script's replies are not\n"
+    "used; its answers still answer the dialogs): a request carries the values\n"
+    "the method assigned, the reply's values go to the host's store, and a device\n"
+    "that gives no answer after the retries makes LastCommandResult -3. Without\n"
+    "--device and without replies in a script, at a terminal, every send finds\n"
+    "no device (-3).\n"
     "\n"
     "Assignments stay pending until the method saves them. All masks start at 0:\n"
     "no failed send requests an abort until the method masks its condition on.\n";
 
+void addScriptOption(CLI::App& command, Options& options) {
+    command.add_option("--script", options.script, "JSON file with the user's answers and the device's replies")
+        ->type_name("FILE")
+        ->check(kNotEmpty);
+}
+
 void addServiceOptions(CLI::App& command, Options& options) {
-    command.add_option("--script", options.script,
-                       "JSON file with the user's answers and the device's replies")
-        ->type_name("FILE");
+    addScriptOption(command, options);
     command.add_option("--transcript", options.transcript,
-                       "Write every call of the builtins service to FILE, one JSON array a line")
-        ->type_name("FILE");
-    command.add_option("--lang", options.language, "Language of dialogs: en, fr, de, kt, it")
+                       "Write every call of the builtins service to FILE, one JSON array a line, "
+                       "whole when the run ends (access codes show as ***)")
+        ->type_name("FILE")
+        ->check(kNotEmpty);
+    command.add_option("--lang", options.language, "Language of dialogs: " + languages())
         ->capture_default_str();
+    addDeviceOptions(command, options.device);
 }
 
 } // namespace
@@ -91,23 +119,26 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
     auto* info = app.add_subcommand("info", "Identity answers of the server");
     info->add_flag("--json", options.json, "Print JSON");
-    info->add_option("--icons", options.iconsFolder, "Write the two icons as .ico files into DIR");
+    info->add_option("--icons", options.iconsFolder, "Write the two icons as .ico files into DIR (both or neither)")
+        ->type_name("DIR")
+        ->check(kNotEmpty);
 
     auto* items = app.add_subcommand("items", "Declared items, in declaration order");
     items->add_option("KIND", options.kind,
-                      "variables, commands, menus, methods, arrays, collections or relations");
+                      "variables, commands, menus, methods, arrays, collections or relations")
+        ->check(kNotEmpty);
 
     auto* show = app.add_subcommand("show", "The evaluated attributes of one item");
-    show->add_option("NAME", options.name, "Item name")->required();
+    show->add_option("NAME", options.name, "Item name")->required()->check(kNotEmpty);
     addStateOptions(*show, options, true);
     show->add_flag("--json", options.json, "Print JSON");
-    show->add_option("--lang", options.language, "Language of texts: en, fr, de, kt, it")
+    show->add_option("--lang", options.language, "Language of texts: " + languages())
         ->capture_default_str();
 
     auto* menu = app.add_subcommand("menu", "A menu tree with labels and current values");
-    menu->add_option("MENU", options.name, "Menu name")->capture_default_str();
+    menu->add_option("MENU", options.name, "Menu name")->capture_default_str()->check(kNotEmpty);
     addStateOptions(*menu, options, true);
-    menu->add_option("--lang", options.language, "Language of texts: en, fr, de, kt, it")
+    menu->add_option("--lang", options.language, "Language of texts: " + languages())
         ->capture_default_str();
     menu->footer("Default menu: root_menu. Values show where the menu shows them; [read-only] marks "
                  "what cannot be edited from the menu; methods end in '...'.");
@@ -119,18 +150,27 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         "calls", "The host calls that one operation makes, one JSON array a line");
     calls->add_option("OPERATION", options.operation,
                       "A data-model operation: ComputeVarAttrs, InitCommands, ...")
-        ->required();
-    calls->add_option("NAME", options.name, "Item name (not for the Init operations)");
+        ->required()
+        ->check(kNotEmpty);
+    calls->add_option("NAME", options.name, "Item name (not for the Init operations)")->check(kNotEmpty);
     addStateOptions(*calls, options, true);
+    addScriptOption(*calls, options);
+    calls->footer("ExecuteMethodBody runs the method with the scripted builtins service: --script\n"
+                  "answers its dialogs and sends as in 'ddhost run' (without one every dialog is\n"
+                  "cancelled); the service's calls are among those printed.");
 
     auto* runCmd = app.add_subcommand("run", "Run a method as a host would: scripted, at the terminal or with every dialog cancelled");
-    runCmd->add_option("METHOD", options.name, "Method name")->required();
-    addStateOptions(*runCmd, options, false);
+    runCmd->add_option("METHOD", options.name, "Method name")->required()->check(kNotEmpty);
+    addStateOptions(*runCmd, options, true);
     addServiceOptions(*runCmd, options);
-    runCmd->footer(std::string("Dialog texts are printed as the method shows them.\n\n") + kServiceHelp +
+    runCmd->footer(std::string("Dialog texts are printed as the method shows them, then the messages the\n"
+                               "server wrote to the trace sink, each as 'trace: MESSAGE'.\n\n") +
+                   kServiceHelp +
                    "\n"
                    "Exit status: 0 the method ran to its end, 3 it ended through its abort\n"
-                   "methods, 2 bad input (unknown method, unreadable or malformed script).");
+                   "methods, 2 bad input (unknown method, unreadable or malformed script,\n"
+                   "a transcript path that is the script or has no folder), 1 a failure of\n"
+                   "the host or a transcript that could not be written.");
 
     auto* edit = app.add_subcommand("edit", "Edit a variable as a host does around a user's entry");
     edit->add_option("VAR=VALUE", options.assignment, "The variable and the value the user enters")
@@ -141,22 +181,41 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                      "Evaluates the variable under the current values (--set) and refuses the\n"
                      "edit when it is read-only or does not apply (one line on standard error,\n"
                      "exit 2). Otherwise runs the methods of its pre-edit actions, gives it the\n"
-                     "value in the host's store, runs its post-edit actions and lists the\n"
-                     "variables left stale: the refreshed items of every refresh relation whose\n"
-                     "triggers include the variable, in order, each once. Nothing is written to a\n"
-                     "device. When a pre-edit action aborts the variable keeps its value.\n"
+                     "value in the host's store and runs its post-edit actions. Then prints the\n"
+                     "value the variable holds (with the value entered where an action changed\n"
+                     "it; an access code shows as ***) and lists the variables left stale: the\n"
+                     "refreshed items of every refresh relation whose triggers include the\n"
+                     "variable, in order, each once. Nothing is written to a device. When a\n"
+                     "pre-edit action aborts the variable keeps its value.\n"
                      "VALUE reads as in --set.\n\n") +
                  kServiceHelp +
                  "\n"
                  "Exit status: 0 done, 3 an action ended through its abort methods, 2 bad\n"
                  "input or an edit refused.");
 
+    auto* sim = app.add_subcommand("sim", "Serve a simulated transmitter on a pseudo-terminal");
+    sim->add_flag("--pty", options.pty, "Serve on a new pseudo-terminal and print its path")->required();
+    sim->add_flag("--trace-frames", options.device.traceFrames,
+                  "Print every frame heard and sent, in hex with its decoded header, on standard error");
+    sim->add_option("--state", options.deviceFile,
+                    "Device file: the transmitter starts from it where it exists and writes its state "
+                    "into it when it stops")
+        ->type_name("FILE");
+    sim->add_option("--faults", options.faults, std::string("Faults to inject: ") + std::string(sim::kFaultSpecSyntax))
+        ->type_name("SPEC");
+    sim->footer("The first line of output is the path of the pseudo-terminal; another ddhost talks to\n"
+                "the transmitter with --device pty:PATH. It serves until interrupted (Ctrl-C or SIGTERM).\n"
+                "The transmitter starts with the factory's configuration, takes the access codes from\n"
+                "DD_UNLOCK_CODE and DD_LOCK_CODE as the host does, and after a reset stays silent for\n"
+                "5 seconds.");
+
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);
     } catch (const CLI::ParseError& e) {
-        const int status = app.exit(e, out, err);
-        return status == 0 ? 0 : 2;
+        if (e.get_exit_code() == 0) return app.exit(e, out, err); // --help
+        err << "ddhost: " << parseErrorLine(e.what(), args) << "\n";
+        return 2;
     }
 
     try {
@@ -166,7 +225,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 2;
     }
 
-    try {
+    options.diagnostics = &err;
+    const auto command = [&] {
+        if (!wb::isLanguage(options.language))
+            throw wb::UsageError("unknown language " + wb::inQuotes(options.language) + ": use one of " + languages());
         if (info->parsed()) return infoCommand(options, out);
         if (items->parsed()) return itemsCommand(options, out);
         if (show->parsed()) return showCommand(options, out);
@@ -174,16 +236,30 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (exportCmd->parsed()) return exportCommand(options, out);
         if (calls->parsed()) return callsCommand(options, out);
         // Dialogs are asked only of a person at the terminal.
-        if (&out == &std::cout && inputIsTerminal()) options.terminal = &std::cin;
+        std::optional<TerminalInput> terminal;
+        if (&out == &std::cout && isatty(STDIN_FILENO)) options.terminal = &terminal.emplace(STDIN_FILENO);
         if (runCmd->parsed()) return runCommand(options, out);
         if (edit->parsed()) return editCommand(options, out);
+        if (sim->parsed()) return simCommand(options, out, err);
         return overviewCommand(out);
+    };
+    // Messages are one line each, whatever the input they quote holds.
+    const auto fail = [&](int status, const std::string& message) {
+        err << "ddhost: " << wb::shown(message, std::string::npos) << "\n";
+        return status;
+    };
+    try {
+        const int status = command();
+        if (!out.flush()) return fail(1, "cannot write the output");
+        return status;
     } catch (const wb::UsageError& e) {
-        err << "ddhost: " << e.what() << "\n";
-        return 2;
+        return fail(2, e.what());
     } catch (const host::Error& e) {
-        err << "ddhost: " << e.source() << ": " << e.description() << "\n";
-        return 1;
+        return fail(1, e.source() + ": " + e.description());
+    } catch (const OutputError& e) {
+        return fail(1, e.what());
+    } catch (const std::exception& e) { // a fault of ours: still one line, never an abort
+        return fail(1, std::string("internal error: ") + e.what());
     }
 }
 

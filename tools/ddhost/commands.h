@@ -1,13 +1,17 @@
 #pragma once
 
-#include <istream>
+#include <functional>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "host/variant.h"
+#include "tools/ddhost/interrupt.h"
+#include "tools/ddhost/terminal_input.h"
+#include "tools/ddhost/device_option.h"
 #include "workbench/builtins/scripted_builtins.h"
 #include "workbench/workbench.h"
 
@@ -26,7 +30,12 @@ struct Options {
     std::string script;
     std::string transcript;
     std::string assignment;         // edit: VAR=VALUE
-    std::istream* terminal = nullptr; // a person's input; dialogs are asked only there
+    TerminalInput* terminal = nullptr; // a person's input; dialogs are asked only there
+    DeviceOptions device;
+    bool pty = false;                  // sim: serve on a new pseudo-terminal
+    std::string faults;                // sim: the faults to inject
+    std::string deviceFile;            // sim: the device's state, read and written
+    std::ostream* diagnostics = nullptr; // standard error: frame traces
 };
 
 using State = std::vector<std::pair<std::string, host::Variant>>;
@@ -43,28 +52,44 @@ int callsCommand(const Options& options, std::ostream& out);
 int menuCommand(const Options& options, std::ostream& out);
 int runCommand(const Options& options, std::ostream& out);
 int editCommand(const Options& options, std::ostream& out);
+int simCommand(const Options& options, std::ostream& out, std::ostream& err);
 
 // Exit status of a method run that ended through its abort methods.
 inline constexpr int kAborted = 3;
 
-// The builtins service of method runs: scripted with --script, asking the
-// person at the terminal without one, and otherwise cancelling every dialog.
+// The --script given; without one no device answers and every dialog is
+// cancelled.
+wb::Script scriptOf(const Options& options);
+
+// The builtins service of method runs: scripted with --script; without one no
+// device answers, and the person at the terminal answers the dialogs, or
+// where there is none every dialog is cancelled. With --device the device
+// answers the sends. A Ctrl-C caught cancels the dialog or send under way.
 std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const Options& options,
                                                     std::ostream& out);
 
-// Runs one method body with the service; true when it ran to its end, false
-// when it ended through its abort methods. --transcript gets the service's
-// lines so far also when the run fails.
+// Runs method bodies with the service. The --transcript file is written
+// whole when the work ends: normally, through abort methods (also after a
+// Ctrl-C), or by a failure of the host; bad input leaves it as it was. A
+// transcript path that is the script or cannot be written is bad input.
 class MethodRunner {
 public:
     MethodRunner(wb::Workbench& bench, const Options& options, std::ostream& out);
-    ~MethodRunner();
     MethodRunner(const MethodRunner&) = delete;
     MethodRunner& operator=(const MethodRunner&) = delete;
 
+    // Does the work (the runs of one command), then writes the transcript;
+    // the work's status, or OutputError when the transcript cannot be written.
+    int complete(const std::function<int()>& work);
+
+    // True when the method ran to its end, false when it ended through its
+    // abort methods.
     bool run(const std::string& method);
 
 private:
+    void writeTranscript() const;
+
+    InterruptCatcher interrupts_;
     wb::Workbench& bench_;
     std::shared_ptr<wb::ScriptedBuiltins> service_;
     std::string transcriptPath_;

@@ -1,22 +1,16 @@
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 
 #include "tools/ddhost/commands.h"
 #include "tools/ddhost/icon_file.h"
+#include "tools/ddhost/output_file.h"
 #include "workbench/export.h"
+#include "workbench/input_text.h"
 #include "workbench/server_connection.h"
 
 namespace ddhost {
 
 namespace {
-
-void writeIcon(const std::filesystem::path& path, const host::Picture& picture) {
-    const auto bytes = iconFile(picture);
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file) throw wb::UsageError("cannot write " + path.string());
-}
 
 std::string iconSize(const host::Picture& p) {
     return std::to_string(p.width) + "x" + std::to_string(p.height) + ", " +
@@ -35,9 +29,9 @@ int infoCommand(const Options& options, std::ostream& out) {
         const std::filesystem::path folder(options.iconsFolder);
         std::error_code error;
         std::filesystem::create_directories(folder, error);
-        if (error) throw wb::UsageError("cannot create " + folder.string() + ": " + error.message());
-        writeIcon(folder / "manufacturer.ico", *manufacturerIcon);
-        writeIcon(folder / "device.ico", *deviceIcon);
+        if (error) throw OutputError("cannot create " + wb::inQuotes(folder.string()) + ": " + error.message());
+        writeAllOrNone({{folder / "manufacturer.ico", iconFile(*manufacturerIcon)},
+                        {folder / "device.ico", iconFile(*deviceIcon)}});
     }
 
     if (options.json) {

@@ -4,6 +4,7 @@
 #include "tools/ddhost/commands.h"
 #include "tools/ddhost/text_view.h"
 #include "workbench/export.h"
+#include "workbench/input_text.h"
 #include "workbench/server_connection.h"
 
 namespace ddhost {
@@ -85,8 +86,8 @@ int itemsCommand(const Options& options, std::ostream& out) {
         }
         return 0;
     }
-    throw wb::UsageError("unknown kind '" + options.kind +
-                         "': use variables, commands, menus, methods, arrays, collections or relations");
+    throw wb::UsageError("unknown kind " + wb::inQuotes(options.kind) +
+                         ": use variables, commands, menus, methods, arrays, collections or relations");
 }
 
 int showCommand(const Options& options, std::ostream& out) {
@@ -95,7 +96,7 @@ int showCommand(const Options& options, std::ostream& out) {
     std::vector<std::shared_ptr<wb::StoredItem>> found;
     for (const auto& item : bench.items().items())
         if (item->name() == options.name) found.push_back(item);
-    if (found.empty()) throw wb::UsageError("unknown item '" + options.name + "'");
+    if (found.empty()) throw wb::UsageError("unknown item " + wb::inQuotes(options.name));
 
     wb::Json shown = wb::Json::array();
     for (const auto& item : found) {

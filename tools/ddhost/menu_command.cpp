@@ -1,9 +1,11 @@
 #include <cstdio>
+#include <limits>
 #include <set>
 
 #include "common/item_kind.h"
 #include "tools/ddhost/commands.h"
 #include "workbench/export.h"
+#include "workbench/input_text.h"
 #include "workbench/language.h"
 #include "workbench/variable_objects.h"
 
@@ -20,7 +22,7 @@ public:
 
     void menu(const std::string& name, const std::string& indent) {
         auto item = bench_.items().find(name, dd::kMenu);
-        if (!item) throw wb::UsageError("unknown menu '" + name + "'");
+        if (!item) throw wb::UsageError("unknown menu " + wb::inQuotes(name));
         if (!open_.insert(name).second) return; // a menu inside itself is shown once
         wb::evaluateItem(bench_, *item);
         const auto json = wb::itemJson(*item);
@@ -92,16 +94,19 @@ private:
         const auto type = json.value("type", wb::Json::object());
         for (const char* list : {"enum", "bit_enum"})
             for (const auto& entry : type.value(list, wb::Json::array()))
-                if (entry["value"] == static_cast<std::int64_t>(current.toNumber()))
+                if (entry["value"].is_number() && entry["value"].get<double>() == current.toNumber())
                     return wb::selectLanguage(entry.value("description", std::string()), language_);
         std::string format = type.value("display_format", std::string("%G"));
         if (format.empty() || format[0] != '%') format = "%" + format;
         const char conversion = format.back();
+        const double number = current.toNumber();
         char shown[64];
-        if (conversion == 'u' || conversion == 'd')
-            std::snprintf(shown, sizeof shown, format.c_str(), static_cast<int>(current.toNumber()));
-        else
-            std::snprintf(shown, sizeof shown, format.c_str(), current.toNumber());
+        if (conversion != 'u' && conversion != 'd')
+            std::snprintf(shown, sizeof shown, format.c_str(), number);
+        else if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+            std::snprintf(shown, sizeof shown, format.c_str(), static_cast<int>(number));
+        else // beyond what an integer format shows: as it is
+            std::snprintf(shown, sizeof shown, "%G", number);
         return shown;
     }
 
@@ -118,7 +123,7 @@ int menuCommand(const Options& options, std::ostream& out) {
     prepare(bench, options);
     const std::string root = options.name.empty() ? "root_menu" : options.name;
     MenuTree tree(bench, options.language, out);
-    if (!bench.items().find(root, dd::kMenu)) throw wb::UsageError("unknown menu '" + root + "'");
+    if (!bench.items().find(root, dd::kMenu)) throw wb::UsageError("unknown menu " + wb::inQuotes(root));
     out << tree.label(dd::kMenu, root) << "\n";
     tree.menu(root, "");
     for (const auto& message : bench.trace()) out << "trace: " << message << "\n";

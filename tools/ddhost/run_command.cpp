@@ -1,50 +1,103 @@
-#include <fstream>
+#include <filesystem>
+#include <iostream>
 #include <memory>
 
 #include "common/item_kind.h"
+#include "host/error.h"
 #include "tools/ddhost/commands.h"
+#include "tools/ddhost/output_file.h"
 #include "workbench/builtins/interactive_builtins.h"
+#include "workbench/input_text.h"
 #include "workbench/menu_objects.h"
 
 namespace ddhost {
 
+namespace {
+
+// A transcript path that cannot work is bad input, found before anything runs.
+void checkTranscriptPath(const Options& options) {
+    namespace fs = std::filesystem;
+    if (options.transcript.empty()) return;
+    const fs::path path(options.transcript);
+    std::error_code ec;
+    if (!options.script.empty() && fs::equivalent(path, options.script, ec))
+        throw wb::UsageError("--transcript " + wb::inQuotes(options.transcript) + " is the script; name another file");
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const std::string cannot = "cannot write transcript " + wb::inQuotes(options.transcript) + ": ";
+    if (fs::is_directory(path, ec)) throw wb::UsageError(cannot + "it is a folder");
+    if (!fs::is_directory(folder, ec)) throw wb::UsageError(cannot + "no folder " + wb::inQuotes(folder.string()));
+}
+
+} // namespace
+
+wb::Script scriptOf(const Options& options) {
+    return options.script.empty() ? wb::noDevice() : wb::readScript(options.script);
+}
+
 std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const Options& options,
                                                     std::ostream& out) {
-    if (options.script.empty() && options.terminal)
-        return std::make_shared<wb::InteractiveBuiltins>(bench, *options.terminal, out, options.language);
-    wb::Script script = options.script.empty() ? wb::Script{} : wb::readScript(options.script);
-    return std::make_shared<wb::ScriptedBuiltins>(bench, std::move(script), &out, options.language);
+    std::shared_ptr<wb::ScriptedBuiltins> service;
+    if (auto* terminal = options.script.empty() ? options.terminal : nullptr) {
+        service = std::make_shared<wb::InteractiveBuiltins>(bench, terminal->stream(), out, options.language,
+                                                            [terminal](std::int32_t s) { return terminal->wait(s); });
+    } else {
+        service = std::make_shared<wb::ScriptedBuiltins>(bench, scriptOf(options), &out, options.language);
+    }
+    service->setInterrupts(takeInterrupt);
+    if (auto device = openDevice(options.device, options.diagnostics ? *options.diagnostics : std::cerr))
+        service->attachDevice(std::move(device));
+    return service;
 }
 
 MethodRunner::MethodRunner(wb::Workbench& bench, const Options& options, std::ostream& out)
     : bench_(bench), service_(methodService(bench, options, out)), transcriptPath_(options.transcript) {
-    if (!transcriptPath_.empty() && !std::ofstream(transcriptPath_))
-        throw wb::UsageError("cannot write transcript '" + transcriptPath_ + "'");
+    checkTranscriptPath(options);
     bench_.setBuiltins(service_);
-}
-
-// The transcript shows how far a failing run got.
-MethodRunner::~MethodRunner() {
-    if (transcriptPath_.empty()) return;
-    std::ofstream transcript(transcriptPath_, std::ios::binary); // "\n" line ends everywhere
-    for (const auto& line : service_->transcript()) transcript << line.dump() << "\n";
 }
 
 bool MethodRunner::run(const std::string& method) {
     auto object = bench_.find<wb::MethodObject>(method, dd::kMethod);
-    if (!object) throw wb::UsageError("unknown method '" + method + "'");
+    if (!object) throw wb::UsageError("unknown method " + wb::inQuotes(method));
     service_->beginRun();
     bench_.server().ExecuteMethodBody(bench_.kernel(), bench_.model(), method, object, false);
     return !service_->abortWasRequested();
+}
+
+int MethodRunner::complete(const std::function<int()>& work) {
+    int status = 0;
+    try {
+        status = work();
+    } catch (const host::Error&) {
+        // The transcript shows how far the failing run got. Should it not be
+        // written either, the run's own failure is the one reported.
+        try {
+            writeTranscript();
+        } catch (const OutputError&) {
+        }
+        throw;
+    }
+    writeTranscript();
+    return status;
+}
+
+void MethodRunner::writeTranscript() const {
+    if (transcriptPath_.empty()) return;
+    std::string text;
+    for (const auto& line : service_->transcript()) text += line.dump() + "\n";
+    writeWhole(transcriptPath_, text, "transcript");
 }
 
 int runCommand(const Options& options, std::ostream& out) {
     wb::Workbench bench;
     prepare(bench, options);
     if (!bench.find<wb::MethodObject>(options.name, dd::kMethod))
-        throw wb::UsageError("unknown method '" + options.name + "'");
+        throw wb::UsageError("unknown method " + wb::inQuotes(options.name));
     MethodRunner runner(bench, options, out);
-    return runner.run(options.name) ? 0 : kAborted;
+    return runner.complete([&] {
+        const bool ended = runner.run(options.name);
+        for (const auto& message : bench.trace()) out << "trace: " << message << "\n";
+        return ended ? 0 : kAborted;
+    });
 }
 
 } // namespace ddhost

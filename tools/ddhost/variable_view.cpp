@@ -112,7 +112,10 @@ void printVariable(const wb::Json& a, const std::string& language, std::ostream&
     } else {
         lines.line("Handling", "as the host has it");
     }
-    lines.line("Validity", a.value("validity", true) ? "valid" : "not valid");
+    if (a.contains("validity"))
+        lines.line("Validity", a["validity"].get<bool>() ? "valid" : "not valid");
+    else
+        lines.line("Validity", "as the host has it");
     const std::pair<const char*, const char*> actions[] = {
         {"pre_edit_actions", "pre-edit"}, {"post_edit_actions", "post-edit"}, {"post_read_actions", "post-read"},
         {"pre_write_actions", "pre-write"}, {"post_write_actions", "post-write"}};

@@ -31,27 +31,45 @@ template <class Class> host::Ptr<Class> createByName(const char* className) {
     return fromCom(tag::Obj<Class>{}, object.get());
 }
 
+// The objects the server creates belong to the host whose call is under way.
+// Calls nest (a simulated transmitter's own host answers during a method
+// run), so the callers form a stack.
+std::vector<host::ClassLibrary*> callers;
+
+class CallerScope {
+public:
+    explicit CallerScope(host::ClassLibrary& classes) { callers.push_back(&classes); }
+    ~CallerScope() { callers.pop_back(); }
+    CallerScope(const CallerScope&) = delete;
+    CallerScope& operator=(const CallerScope&) = delete;
+};
+
+host::ClassLibrary& caller(const char* operation) {
+    if (callers.empty()) throw host::Error(E_UNEXPECTED, operation, "no call of the host is under way");
+    return *callers.back();
+}
+
 struct HostClass {
     const CLSID& id;
-    IDispatch* (*create)(host::ClassLibrary&);
+    IDispatch* (*create)();
 };
 
 const HostClass kHostClasses[] = {
 #define DD_HOST_CLASS(Class, ClassId) \
-    {CLSID_##Class, [](host::ClassLibrary& classes) -> IDispatch* { \
-         return toCom(tag::Obj<host::Class>{}, classes.New##Class()); \
+    {CLSID_##Class, []() -> IDispatch* { \
+         return toCom(tag::Obj<host::Class>{}, caller("new " #Class).New##Class()); \
      }},
     DD_HOST_CLASSES(DD_HOST_CLASS)
 #undef DD_HOST_CLASS
 };
 
-// The host's classes, registered with the component object model for as long
-// as it lives.
+// The host's classes, registered with the component object model once for
+// the process, while any connection to the server lives.
 class HostClassRegistration {
 public:
-    explicit HostClassRegistration(host::ClassLibrary& classes) {
+    HostClassRegistration() {
         for (const auto& hostClass : kHostClasses) {
-            auto* factory = new ClassFactory([&classes, create = hostClass.create] { return create(classes); });
+            auto* factory = new ClassFactory(hostClass.create);
             DWORD cookie = 0;
             const HRESULT result = CoRegisterClassObject(hostClass.id, factory, CLSCTX_INPROC_SERVER,
                                                          REGCLS_MULTIPLEUSE, &cookie);
@@ -67,6 +85,13 @@ public:
     HostClassRegistration(const HostClassRegistration&) = delete;
     HostClassRegistration& operator=(const HostClassRegistration&) = delete;
 
+    static std::shared_ptr<HostClassRegistration> shared() {
+        static std::weak_ptr<HostClassRegistration> current;
+        auto registration = current.lock();
+        if (!registration) current = registration = std::make_shared<HostClassRegistration>();
+        return registration;
+    }
+
 private:
     void revoke() {
         for (DWORD cookie : cookies_) CoRevokeClassObject(cookie);
@@ -76,18 +101,37 @@ private:
     std::vector<DWORD> cookies_;
 };
 
-struct DataModelConnection {
+#define DD_ARGUMENT_NAME(Direction, Type, Name) Name
+#define DD_CALL_AS_CALLER(Class, Operation, DispId, Kind, Result, ...) \
+    ::ddcom::CppResult<DDCOM_TAG(Result)> Operation(DD_MAP_LIST(DDCOM_CPP_PARAMETER, __VA_ARGS__)) \
+        override { \
+        const CallerScope scope(classes_); \
+        return model_->Operation(DD_MAP_LIST(DD_ARGUMENT_NAME, __VA_ARGS__)); \
+    }
+
+// The server's data model as one host calls it: during each call the server
+// creates its objects from this host's class library.
+class DataModelConnection final : public host::DDDataModel {
+public:
     explicit DataModelConnection(host::ClassLibrary& classes)
-        : registration(classes), model(createByName<host::DDDataModel>("DDDataModel")) {}
-    HostClassRegistration registration;
-    host::Ptr<host::DDDataModel> model;
+        : classes_(classes), registration_(HostClassRegistration::shared()),
+          model_(createByName<host::DDDataModel>("DDDataModel")) {}
+
+    DD_OPERATIONS_DDDataModel(DD_CALL_AS_CALLER)
+
+private:
+    host::ClassLibrary& classes_;
+    std::shared_ptr<HostClassRegistration> registration_;
+    host::Ptr<host::DDDataModel> model_;
 };
+
+#undef DD_CALL_AS_CALLER
+#undef DD_ARGUMENT_NAME
 
 } // namespace
 
 host::Ptr<host::DDDataModel> connectDataModel(host::ClassLibrary& classes) {
-    auto connection = std::make_shared<DataModelConnection>(classes);
-    return host::Ptr<host::DDDataModel>(connection, connection->model.get());
+    return std::make_shared<DataModelConnection>(classes);
 }
 
 host::Ptr<host::KernelInformation> connectKernelInformation() {

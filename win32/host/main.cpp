@@ -6,6 +6,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -35,8 +36,12 @@ int main() {
         std::cerr << "ddhost: the component object model does not start\n";
         return 1;
     }
-    const int status = ddhost::run(arguments(), std::cout, std::cerr);
-    std::cout.flush();
+    int status = ddhost::run(arguments(), std::cout, std::cerr);
+    // A full disk shows only when the last buffered bytes go out.
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && status != 1) {
+        std::cerr << "ddhost: cannot write standard output\n";
+        status = 1;
+    }
     CoUninitialize();
     return status;
 }

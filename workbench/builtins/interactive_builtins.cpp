@@ -2,12 +2,13 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <thread>
 
 #include "workbench/language.h"
+#include "workbench/value_input.h"
+#include "workbench/workbench.h"
 
 namespace wb {
 
@@ -15,20 +16,19 @@ namespace {
 
 constexpr const char* kConfirm =
     "Press Enter to continue|fr|Appuyer sur Entrée pour continuer|de|Weiter mit Enter"
-    "|kt|.b.Enter.e. de tuzuku|it|Premere Invio per continuare";
+    "|kt|.b.Enter.e. de tuzuku";
 constexpr const char* kValue =
     "Value (empty line cancels)|fr|Valeur (ligne vide : annuler)|de|Wert (Leerzeile: Abbruch)"
-    "|kt|atai (kuugyou de torikesi)|it|Valore (riga vuota: annulla)";
+    "|kt|atai (kuugyou de torikesi)";
 constexpr const char* kChoice =
     "Choice (empty line cancels)|fr|Choix (ligne vide : annuler)|de|Auswahl (Leerzeile: Abbruch)"
-    "|kt|sentaku (kuugyou de torikesi)|it|Scelta (riga vuota: annulla)";
+    "|kt|sentaku (kuugyou de torikesi)";
 constexpr const char* kWholeNumber =
     "Enter a whole number.|fr|Entrer un nombre entier.|de|Ganze Zahl eingeben."
-    "|kt|seisuu wo nyuuryoku site kudasai.|it|Inserire un numero intero.";
+    "|kt|seisuu wo nyuuryoku site kudasai.";
 constexpr const char* kNoSuchChoice =
     "Enter one of the numbers shown.|fr|Entrer l'un des numéros affichés."
-    "|de|Eine der angezeigten Nummern eingeben.|kt|hyouji sareta bangou wo nyuuryoku site kudasai."
-    "|it|Inserire uno dei numeri indicati.";
+    "|de|Eine der angezeigten Nummern eingeben.|kt|hyouji sareta bangou wo nyuuryoku site kudasai.";
 
 std::string trimmed(const std::string& line) {
     const auto first = line.find_first_not_of(" \t\r");
@@ -47,21 +47,6 @@ std::optional<std::int32_t> wholeNumber(const std::string& text) {
     return static_cast<std::int32_t>(n);
 }
 
-// What was typed as the host stores it: a whole number, another number or text.
-host::Variant typedValue(const std::string& text) {
-    if (auto n = wholeNumber(text)) return *n;
-    if (text.find_first_not_of("0123456789+-.eE") == std::string::npos) {
-        char* end = nullptr;
-        const double x = std::strtod(text.c_str(), &end);
-        if (end == text.c_str() + text.size() && std::isfinite(x)) return x;
-    }
-    return text;
-}
-
-void sleepFor(std::int32_t seconds) {
-    if (seconds > 0) std::this_thread::sleep_for(std::chrono::seconds(seconds));
-}
-
 ScriptAnswer answerOf(ScriptAnswer::Kind kind, host::Variant value = {}, std::int32_t choice = 0) {
     ScriptAnswer a;
     a.kind = kind;
@@ -74,8 +59,18 @@ ScriptAnswer answerOf(ScriptAnswer::Kind kind, host::Variant value = {}, std::in
 
 InteractiveBuiltins::InteractiveBuiltins(Workbench& bench, std::istream& in, std::ostream& out,
                                          std::string language, Wait wait)
-    : ScriptedBuiltins(bench, Script{}, &out, std::move(language)), in_(in), out_(out),
-      wait_(wait ? std::move(wait) : Wait(sleepFor)) {}
+    : ScriptedBuiltins(bench, noDevice(), &out, std::move(language)), in_(in), out_(out),
+      wait_(std::move(wait)) {
+    if (!wait_)
+        wait_ = [this](std::int32_t seconds) {
+            if (in_.peek() == std::char_traits<char>::eof()) {
+                in_.clear();
+                return false;
+            }
+            if (seconds > 0) std::this_thread::sleep_for(std::chrono::seconds(seconds));
+            return true;
+        };
+}
 
 std::string InteractiveBuiltins::text(const char* multiLanguage) const {
     return selectLanguage(multiLanguage, language_);
@@ -85,6 +80,7 @@ std::optional<std::string> InteractiveBuiltins::readLine(const std::string& prom
     out_ << prompt << ": " << std::flush;
     std::string line;
     if (!std::getline(in_, line)) {
+        in_.clear();
         out_ << "\n"; // the prompt's line ends even when the input does
         return std::nullopt;
     }
@@ -95,7 +91,8 @@ std::optional<ScriptAnswer> InteractiveBuiltins::answer(Dialog dialog, const std
                                                         std::int32_t seconds) {
     switch (dialog) {
     case Dialog::Delay:
-        wait_(seconds);
+        out_.flush(); // the message shows while the delay passes
+        if (!wait_(seconds)) return std::nullopt;
         return answerOf(ScriptAnswer::Kind::Ok);
     case Dialog::Acknowledge:
         if (!readLine(text(kConfirm))) return std::nullopt;
@@ -115,18 +112,19 @@ std::optional<ScriptAnswer> InteractiveBuiltins::answer(Dialog dialog, const std
         for (;;) {
             const auto line = readLine(text(kValue));
             if (!line || line->empty()) return std::nullopt;
-            if (dialog == Dialog::DeviceEntry) return answerOf(ScriptAnswer::Kind::Value, typedValue(*line));
+            if (dialog == Dialog::DeviceEntry) {
+                try {
+                    return answerOf(ScriptAnswer::Kind::Value, parseValue(*line, {}));
+                } catch (const UsageError& e) { // not UTF-8, or a number beyond a double
+                    out_ << e.what() << "\n";
+                    continue;
+                }
+            }
             if (auto n = wholeNumber(*line)) return answerOf(ScriptAnswer::Kind::Value, *n);
             out_ << text(kWholeNumber) << "\n";
         }
     }
     return std::nullopt;
-}
-
-ScriptReply InteractiveBuiltins::reply() {
-    ScriptReply none;
-    none.silent = true;
-    return none;
 }
 
 } // namespace wb

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
+#include "common/access_codes.h"
 #include "common/item_kind.h"
 #include "host/error.h"
 #include "workbench/command_objects.h"
 #include "workbench/export.h"
+#include "workbench/input_text.h"
 #include "workbench/item_objects.h"
 #include "workbench/language.h"
 #include "workbench/local_objects.h"
+#include "workbench/value_input.h"
 #include "workbench/variable_objects.h"
 #include "workbench/workbench.h"
 
@@ -28,7 +32,6 @@ class ExtensionObject final : public host::BuiltinsExtension {};
 
 Json toJson(const std::string& v) { return v; }
 Json toJson(std::int32_t v) { return v; }
-Json toJson(double v) { return v; }
 Json toJson(bool v) { return v; }
 Json toJson(const Json& v) { return v; }
 Json toJson(const host::ItemIds& ids) { return Json(ids); }
@@ -49,14 +52,24 @@ Json statusJson(const host::Ptr<host::CharArray>& status) {
     return bytes;
 }
 
-void fillStatus(const host::Ptr<host::CharArray>& status, std::int32_t responseCode,
-                std::int32_t deviceStatus) {
-    const std::string bytes{static_cast<char>(responseCode), static_cast<char>(deviceStatus), '\0'};
+void fillStatus(const host::Ptr<host::CharArray>& status, const ScriptReply& reply) {
+    const std::string bytes{static_cast<char>(reply.responseCode), static_cast<char>(reply.deviceStatus),
+                            static_cast<char>(reply.commErrors)};
     if (auto* own = dynamic_cast<CharArrayObject*>(status.get()))
         own->text = bytes.substr(0, static_cast<std::size_t>(own->size));
     else if (status)
         status->SetText(bytes);
 }
+
+// A transcript is a log: it never holds an access code. Values of the
+// variables that hold one, and entries equal to one, show as this.
+constexpr const char* kHidden = "***";
+
+Json logged(const std::string& variable, const Json& value) {
+    return dd::isAccessCodeVariable(variable) ? Json(kHidden) : value;
+}
+
+Json loggedEntry(std::int32_t local) { return dd::isAccessCode(local) ? Json(kHidden) : Json(local); }
 
 std::int32_t maskWith(std::int32_t mask, std::int32_t bits, std::int32_t on) {
     return on ? (mask | bits) : (mask & ~bits);
@@ -68,10 +81,13 @@ ScriptedBuiltins::ScriptedBuiltins(Workbench& bench, Script script, std::ostream
                                    std::string language)
     : HostObject(bench.recorder()), display_(display), language_(std::move(language)), bench_(bench),
       script_(std::move(script)), extension_(std::make_shared<ExtensionObject>()) {
-    for (const auto& entry : script_.replies)
-        for (const auto& [name, value] : entry.values)
+    for (std::size_t i = 0; i < script_.replies.size(); ++i)
+        for (const auto& [name, value] : script_.replies[i].values) {
+            const std::string where = "script: replies[" + std::to_string(i) + "]: ";
             if (!bench_.find<VariableObject>(name, dd::kVariable))
-                throw UsageError("script: a reply names the unknown variable '" + name + "'");
+                throw UsageError(where + "unknown variable " + inQuotes(name));
+            if (auto why = wb::misfit(declaredType(name), value)) throw UsageError(where + shown(name) + " " + *why);
+        }
 }
 
 template <class... Args>
@@ -103,8 +119,16 @@ std::optional<ScriptAnswer> ScriptedBuiltins::answer(Dialog dialog, const std::v
     return *next;
 }
 
+// The answer, unless the user interrupted the dialog (or what came before it).
+std::optional<ScriptAnswer> ScriptedBuiltins::ask(Dialog dialog, const std::vector<std::string>& choices,
+                                                  std::int32_t seconds) {
+    auto given = answer(dialog, choices, seconds);
+    if (interrupted()) return std::nullopt;
+    return given;
+}
+
 ScriptReply ScriptedBuiltins::reply() {
-    return repliesUsed_ < script_.replies.size() ? script_.replies[repliesUsed_++] : ScriptReply{};
+    return repliesUsed_ < script_.replies.size() ? script_.replies[repliesUsed_++] : script_.afterReplies;
 }
 
 void ScriptedBuiltins::misfit(const std::string& dialog) const {
@@ -127,7 +151,7 @@ void ScriptedBuiltins::show(const std::string& text, const host::ItemIds& ids) {
             if (n < ids.size() && ids[n] > 0 && static_cast<std::size_t>(ids[n]) <= items.size()) {
                 const auto& item = items[static_cast<std::size_t>(ids[n] - 1)];
                 if (auto v = std::dynamic_pointer_cast<VariableObject>(item)) {
-                    shown += textOf(v->currentValue);
+                    shown += textOf(valueOf(v->name(), "show"));
                     ++i;
                     continue;
                 }
@@ -138,12 +162,20 @@ void ScriptedBuiltins::show(const std::string& text, const host::ItemIds& ids) {
     *display_ << shown << "\n";
 }
 
-host::Variant ScriptedBuiltins::storedValue(const std::string& variable, const char* operation) const {
+// What the run sees: its own assignment where it made one, else the store's value.
+host::Variant ScriptedBuiltins::valueOf(const std::string& variable, const char* operation) {
     auto object = bench_.find<VariableObject>(variable, dd::kVariable);
     if (!object)
         throw host::Error(host::kInvalidArgument, std::string("Builtins.") + operation,
                           "unknown variable '" + variable + "'");
+    if (const auto* pending = pendingValue(variable)) return *pending;
     return object->currentValue;
+}
+
+host::Variant* ScriptedBuiltins::pendingValue(const std::string& variable) {
+    for (auto& [name, value] : pending_)
+        if (name == variable) return &value;
+    return nullptr;
 }
 
 std::int32_t ScriptedBuiltins::assign(const char* /*operation*/, const std::string& variable,
@@ -151,9 +183,7 @@ std::int32_t ScriptedBuiltins::assign(const char* /*operation*/, const std::stri
     // A name that is no variable (a failed reference in the body) fails the
     // assignment, as a host refuses it, and the method goes on.
     if (!bench_.find<VariableObject>(variable, dd::kVariable)) return kNoVariable;
-    auto it = std::find_if(pending_.begin(), pending_.end(),
-                           [&](const auto& p) { return p.first == variable; });
-    if (it != pending_.end()) it->second = std::move(value);
+    if (auto* pending = pendingValue(variable)) *pending = std::move(value);
     else pending_.emplace_back(variable, std::move(value));
     return 0;
 }
@@ -166,7 +196,7 @@ host::Ptr<host::BuiltinsExtension> ScriptedBuiltins::QueryBuiltinsExtension() {
 std::int32_t ScriptedBuiltins::Acknowledge(const std::string& text, const host::ItemIds& ids) {
     record("Acknowledge", text, ids);
     show(text, ids);
-    const auto given = answer(Dialog::Acknowledge, {}, 0);
+    const auto given = ask(Dialog::Acknowledge);
     std::int32_t result = 0;
     if (!given || given->kind == ScriptAnswer::Kind::Cancel) {
         abortRequested_ = true;
@@ -182,7 +212,7 @@ std::int32_t ScriptedBuiltins::DelayWithMessage(std::int32_t seconds, const std:
                                                 const host::ItemIds& ids) {
     record("DelayWithMessage", seconds, text, ids);
     show(text, ids);
-    const auto given = answer(Dialog::Delay, {}, seconds);
+    const auto given = ask(Dialog::Delay, {}, seconds);
     std::int32_t result = 0;
     if (!given || given->kind == ScriptAnswer::Kind::Cancel) {
         abortRequested_ = true;
@@ -198,7 +228,7 @@ std::int32_t ScriptedBuiltins::GetLocalVariableValue(const std::string& text, co
                                                      std::int32_t& local) {
     record("GetLocalVariableValue", text, ids, local);
     show(text, ids);
-    const auto given = answer(Dialog::LocalEntry, {}, 0);
+    const auto given = ask(Dialog::LocalEntry);
     std::int32_t result = 0;
     if (!given || given->kind == ScriptAnswer::Kind::Cancel) {
         abortRequested_ = true;
@@ -209,7 +239,7 @@ std::int32_t ScriptedBuiltins::GetLocalVariableValue(const std::string& text, co
     } else {
         local = *given->value.get<std::int32_t>();
     }
-    log("GetLocalVariableValue", text, ids, local, result);
+    log("GetLocalVariableValue", text, ids, loggedEntry(local), result);
     return result;
 }
 
@@ -217,13 +247,15 @@ std::int32_t ScriptedBuiltins::GetDeviceVariableValue(const std::string& text, c
                                                       const std::string& variable) {
     record("GetDeviceVariableValue", text, ids, variable);
     show(text, ids);
-    const auto given = answer(Dialog::DeviceEntry, {}, 0);
+    const auto given = ask(Dialog::DeviceEntry);
     std::int32_t result = 0;
     if (!given || given->kind == ScriptAnswer::Kind::Cancel) {
         abortRequested_ = true;
         result = kCancelled;
     } else if (given->kind != ScriptAnswer::Kind::Value) {
         misfit("GetDeviceVariableValue");
+    } else if (auto why = wb::misfit(declaredType(variable), given->value)) {
+        throw UsageError("the value entered for " + shown(variable) + " does not fit: it " + *why);
     } else {
         result = assign("GetDeviceVariableValue", variable, given->value);
     }
@@ -243,7 +275,7 @@ std::int32_t ScriptedBuiltins::SelectFromList(const std::string& text, const hos
         if (end == std::string::npos) break;
         start = end + 1;
     }
-    const auto given = answer(Dialog::List, choices, 0);
+    const auto given = ask(Dialog::List, choices);
     std::int32_t result = -1;
     if (!given || given->kind == ScriptAnswer::Kind::Cancel) {
         abortRequested_ = true;
@@ -274,51 +306,54 @@ void ScriptedBuiltins::SetLocals(host::Ptr<host::KeyedCollection> locals) {
 
 std::int32_t ScriptedBuiltins::IntegerValue(const std::string& variable) {
     record("IntegerValue", variable);
-    const double n = storedValue(variable, "IntegerValue").toNumber();
-    const auto result = static_cast<std::int32_t>(std::trunc(n));
-    log("IntegerValue", variable, result);
+    const double n = std::trunc(valueOf(variable, "IntegerValue").toNumber());
+    if (!(n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max()))
+        throw host::Error(host::kInvalidArgument, "Builtins.IntegerValue",
+                          "the value of " + variable + " is no 32-bit integer");
+    const auto result = static_cast<std::int32_t>(n);
+    log("IntegerValue", variable, logged(variable, result));
     return result;
 }
 
 double ScriptedBuiltins::NumericValue(const std::string& variable) {
     record("NumericValue", variable);
-    const double result = storedValue(variable, "NumericValue").toNumber();
-    log("NumericValue", variable, result);
+    const double result = valueOf(variable, "NumericValue").toNumber();
+    log("NumericValue", variable, logged(variable, result));
     return result;
 }
 
 std::int32_t ScriptedBuiltins::AssignInteger(const std::string& variable, std::int32_t value) {
     record("AssignInteger", variable, value);
     const auto result = assign("AssignInteger", variable, value);
-    log("AssignInteger", variable, value, result);
+    log("AssignInteger", variable, logged(variable, value), result);
     return result;
 }
 
 std::int32_t ScriptedBuiltins::AssignCode(const std::string& variable, std::int32_t value) {
     record("AssignCode", variable, value);
     const auto result = assign("AssignCode", variable, value);
-    log("AssignCode", variable, value, result);
+    log("AssignCode", variable, logged(variable, value), result);
     return result;
 }
 
 std::int32_t ScriptedBuiltins::PutInteger(const std::string& variable, std::int32_t value) {
     record("PutInteger", variable, value);
     const auto result = assign("PutInteger", variable, value);
-    log("PutInteger", variable, value, result);
+    log("PutInteger", variable, logged(variable, value), result);
     return result;
 }
 
 std::int32_t ScriptedBuiltins::AssignFloat(const std::string& variable, double value) {
     record("AssignFloat", variable, value);
     const auto result = assign("AssignFloat", variable, value);
-    log("AssignFloat", variable, value, result);
+    log("AssignFloat", variable, logged(variable, value), result);
     return result;
 }
 
 std::int32_t ScriptedBuiltins::AssignFromVariable(const std::string& destination,
                                                   const std::string& source) {
     record("AssignFromVariable", destination, source);
-    const auto result = assign("AssignFromVariable", destination, storedValue(source, "AssignFromVariable"));
+    const auto result = assign("AssignFromVariable", destination, valueOf(source, "AssignFromVariable"));
     log("AssignFromVariable", destination, source, result);
     return result;
 }
@@ -348,20 +383,40 @@ void ScriptedBuiltins::SaveValues() {
     log("SaveValues");
 }
 
-// Takes the next reply; values it carries go to the store, and a condition
-// masked on in the masks that govern now requests an abort.
-std::int32_t ScriptedBuiltins::send(host::Ptr<host::CharArray> status) {
-    const ScriptReply got = reply();
+ScriptReply ScriptedBuiltins::deviceReply(std::int32_t command, std::int32_t transaction) {
+    hart::Values assigned;
+    for (const auto& [name, value] : pending_) assigned[name] = value;
+    const DeviceReply got = device_->send(bench_, command, transaction, assigned);
+    ScriptReply reply;
+    reply.silent = !got.answered;
+    reply.commErrors = got.commErrors;
+    reply.responseCode = got.responseCode;
+    reply.deviceStatus = got.deviceStatus;
+    reply.values.assign(got.values.begin(), got.values.end());
+    return reply;
+}
+
+// Takes the next reply; values it carries go to the store, replacing what the
+// run assigned to them, and a condition masked on in the masks that govern
+// now requests an abort. An interrupted send is not answered and requests one.
+std::int32_t ScriptedBuiltins::send(std::int32_t command, std::int32_t transaction,
+                                    host::Ptr<host::CharArray> status) {
+    const ScriptReply got = device_ ? deviceReply(command, transaction) : reply();
     const Masks& m = masks();
-    if (got.silent) {
-        fillStatus(status, 0, 0);
-        if (m.noDevice) abortRequested_ = true;
+    const bool cancelled = interrupted();
+    if (got.silent || cancelled) {
+        fillStatus(status, ScriptReply{});
+        if (m.noDevice || cancelled) abortRequested_ = true;
         lastResult_ = kNoAnswer;
         return lastResult_;
     }
-    for (const auto& [name, value] : got.values) bench_.setValue(name, value);
-    fillStatus(status, got.responseCode, got.deviceStatus);
-    if ((m.responseCode && got.responseCode != 0) || (m.deviceStatus & got.deviceStatus) != 0)
+    for (const auto& [name, value] : got.values) {
+        bench_.setValue(name, value);
+        std::erase_if(pending_, [&](const auto& p) { return p.first == name; });
+    }
+    fillStatus(status, got);
+    if ((m.responseCode && got.responseCode != 0) || (m.deviceStatus & got.deviceStatus) != 0 ||
+        (m.commErrors & got.commErrors) != 0)
         abortRequested_ = true;
     lastResult_ = 0;
     return lastResult_;
@@ -369,14 +424,14 @@ std::int32_t ScriptedBuiltins::send(host::Ptr<host::CharArray> status) {
 
 std::int32_t ScriptedBuiltins::SendCommand(std::int32_t command, host::Ptr<host::CharArray> status) {
     record("SendCommand", command, status);
-    const auto result = send(status);
+    const auto result = send(command, 0, status);
     log("SendCommand", command, statusJson(status), result);
     return result;
 }
 
 std::int32_t ScriptedBuiltins::SendTransaction(std::int32_t command, std::int32_t transaction) {
     record("SendTransaction", command, transaction);
-    const auto result = send(nullptr);
+    const auto result = send(command, transaction, nullptr);
     log("SendTransaction", command, transaction, result);
     return result;
 }
@@ -384,7 +439,7 @@ std::int32_t ScriptedBuiltins::SendTransaction(std::int32_t command, std::int32_
 std::int32_t ScriptedBuiltins::SendTransactionWithStatus(std::int32_t command, std::int32_t transaction,
                                                          host::Ptr<host::CharArray> status) {
     record("SendTransactionWithStatus", command, transaction, status);
-    const auto result = send(status);
+    const auto result = send(command, transaction, status);
     log("SendTransactionWithStatus", command, transaction, statusJson(status), result);
     return result;
 }
@@ -396,10 +451,7 @@ std::int32_t ScriptedBuiltins::DisplayResponseStatus(std::int32_t command, std::
     for (const auto& item : bench_.items().items()) {
         auto cmd = std::dynamic_pointer_cast<CommandObject>(item);
         if (!cmd) continue;
-        if (!cmd->number) {
-            Recorder::Pause pause(bench_.recorder());
-            bench_.server().ComputeCmdAttrs(bench_.kernel(), bench_.model(), cmd->name(), cmd);
-        }
+        bench_.ensureEvaluated(*cmd);
         if (cmd->number != command || !cmd->responseCodes) continue;
         if (auto list = std::dynamic_pointer_cast<ResponseCodeListObject>(*cmd->responseCodes))
             for (const auto& entry : list->entries)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "host/builtins.h"
 #include "workbench/builtins/script.h"
+#include "workbench/device.h"
 #include "workbench/host_object.h"
 
 namespace wb {
@@ -20,27 +22,31 @@ class Workbench;
 // The builtins service of a method run, answered from a script instead of a
 // user and a device.
 //
-// Values: IntegerValue and NumericValue read the host's store. The five
-// assignments (and an entry through GetDeviceVariableValue) are held as
-// pending until SaveValues writes them to the store, so that a method that
-// ends without saving leaves the store as it was; a later read within the
-// run still sees the stored value. An assignment to a name that is no
-// variable fails with 1 and holds nothing. Values a reply carries go to the store at
-// once, as a device upload does.
+// Values: the five assignments (and an entry through GetDeviceVariableValue)
+// are held as pending until SaveValues writes them to the store, so that a
+// method that ends without saving leaves the store as it was. Within the run
+// IntegerValue, NumericValue, AssignFromVariable and the %0 placeholders of
+// dialogs see the pending value where there is one, else the store's. An
+// assignment to a name that is no variable fails with 1 and holds nothing.
+// Values a reply carries go to the store at once, as a device upload does,
+// and replace a pending assignment of the same variable.
 //
 // Masks: every mask starts at 0, so no failed send requests an abort. On 1,
 // a send whose condition is masked on requests an abort: a response code
 // other than 0 (response-code mask), device status bits (device-status mask),
-// no answer at all (no-device mask); scripted replies carry no communication
-// errors. The first set governs sends until an abort is requested; from
+// no answer at all (no-device mask), communication errors a device reports
+// (communication-error mask; scripted replies carry none). The first set governs sends until an abort is requested; from
 // then on, the sends of the abort methods, the second set governs.
 //
 // Dialogs take the script's answers in order; when they are used up every
 // dialog is cancelled. A cancelled dialog requests an abort, as does
-// ProcessAbort; the request lasts for the rest of the run.
+// ProcessAbort; the request lasts for the rest of the run. A user interrupt
+// (Ctrl-C) cancels the dialog under way, or the next one; during a send it
+// makes the send go unanswered and requests an abort.
 //
 // Who answers is a matter of two hooks, answer() and reply(): a service that
-// asks a person and finds no device overrides them and keeps all the rest.
+// asks a person overrides answer() and keeps all the rest. A device, once
+// attached, answers the sends in place of reply().
 class ScriptedBuiltins : public HostObject<host::Builtins> {
 public:
     // Dialog texts (their segment in the language, English by default) go to
@@ -54,11 +60,21 @@ public:
     // the transcript keeps growing.
     void beginRun();
 
+    // From now on the device answers the sends: a request carries the run's
+    // assignments not saved yet, the reply's values go to the store.
+    void attachDevice(std::shared_ptr<Device> device) { device_ = std::move(device); }
+
     // One JSON array per call: "Builtins.<Operation>", the arguments, then
     // the result where there is one. Arguments passed by reference (a status,
     // an entered local, the abort flag) show what the call left in them.
+    // No access code shows: the values of the variables that hold one, and a
+    // local entry equal to one, are written as "***".
     const std::vector<nlohmann::ordered_json>& transcript() const { return transcript_; }
     bool abortWasRequested() const { return abortRequested_; }
+
+    // Where user interrupts come from: true once for each interrupt not yet
+    // taken. None by default.
+    void setInterrupts(std::function<bool()> takeInterrupt) { takeInterrupt_ = std::move(takeInterrupt); }
 
     host::Ptr<host::BuiltinsExtension> QueryBuiltinsExtension() override;
 
@@ -129,11 +145,16 @@ private:
 
     template <class... Args> void log(const std::string& operation, const Args&... args);
     const ScriptAnswer* nextAnswer();
+    std::optional<ScriptAnswer> ask(Dialog dialog, const std::vector<std::string>& choices = {},
+                                    std::int32_t seconds = 0);
+    bool interrupted() { return takeInterrupt_ && takeInterrupt_(); }
     [[noreturn]] void misfit(const std::string& dialog) const;
     void show(const std::string& text, const host::ItemIds& ids);
-    host::Variant storedValue(const std::string& variable, const char* operation) const;
+    host::Variant valueOf(const std::string& variable, const char* operation);
+    host::Variant* pendingValue(const std::string& variable);
     std::int32_t assign(const char* operation, const std::string& variable, host::Variant value);
-    std::int32_t send(host::Ptr<host::CharArray> status);
+    std::int32_t send(std::int32_t command, std::int32_t transaction, host::Ptr<host::CharArray> status);
+    ScriptReply deviceReply(std::int32_t command, std::int32_t transaction);
     Masks& masks() { return abortRequested_ ? masks_[1] : masks_[0]; }
 
     Workbench& bench_;
@@ -147,6 +168,8 @@ private:
     std::int32_t lastResult_ = 0;
     bool abortRequested_ = false;
     host::Ptr<host::BuiltinsExtension> extension_;
+    std::function<bool()> takeInterrupt_;
+    std::shared_ptr<Device> device_;
 };
 
 } // namespace wb

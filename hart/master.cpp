@@ -1,0 +1,178 @@
+#include "hart/master.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string>
+
+namespace hart {
+
+namespace {
+
+constexpr std::uint8_t kBusy = 32;
+constexpr std::uint8_t kMaxPollingAddress = 63;
+
+} // namespace
+
+Master::Master(Transport& port, LinkSettings settings) : port_(port), settings_(settings) {}
+
+void Master::setPollingAddress(std::uint8_t address) {
+    if (address > kMaxPollingAddress)
+        throw std::out_of_range("polling address " + std::to_string(address) + " is not between 0 and 63");
+    pollingAddress_ = address;
+    unique_.reset();
+    devicePreambles_ = 0;
+}
+
+Outcome Master::transact(std::uint8_t command, std::span<const std::uint8_t> data) {
+    Address address;
+    if (command != 0) {
+        if (!unique_) {
+            Outcome identify = transact(0, {});
+            if (!unique_) return identify;
+        }
+        address.unique = unique_;
+    } else {
+        address.pollingAddress = pollingAddress_;
+    }
+    Outcome outcome = transact(address, command, data);
+    if (command == 0 && outcome.reply) {
+        const auto status = replyStatus(*outcome.reply);
+        if (status && !status->commErrors) {
+            unique_ = uniqueAddressOf(outcome.reply->data);
+            devicePreambles_ = requestPreamblesOf(outcome.reply->data).value_or(0);
+        }
+    }
+    return outcome;
+}
+
+Outcome Master::transact(const Address& to, std::uint8_t command, std::span<const std::uint8_t> data) {
+    Frame request;
+    request.address = to;
+    request.address.primaryMaster = settings_.primaryMaster;
+    request.command = command;
+    request.data.assign(data.begin(), data.end());
+    auto encoded = encodeFrame(request, std::max(settings_.preambles, devicePreambles_));
+    if (!encoded) throw std::invalid_argument(encoded.error().message);
+    const auto& bytes = encoded.value();
+
+    Outcome outcome;
+    for (int attempt = 0; attempt <= settings_.retries; ++attempt) {
+        keepQuiet();
+        const LinkTime start = port_.now();
+        Try result;
+        try {
+            port_.flush();
+            port_.write(bytes);
+            ++counts_.requests;
+            counts_.bytesSent += bytes.size();
+            trace({true, LinkFault::None, &request, bytes});
+            result = receive(request);
+        } catch (const PortError&) {
+            result.fault = LinkFault::Port;
+        }
+        ++outcome.tries;
+        lastEnd_ = port_.now();
+        counts_.busy += *lastEnd_ - start;
+        if (outcome.fault == LinkFault::None) outcome.fault = result.fault;
+        if (result.fault == LinkFault::Port) break; // a broken port does not mend by asking again
+        if (!result.reply) continue;
+        outcome.reply = std::move(result.reply);
+        // The device heard a broken request, or had no time for it.
+        const auto status = replyStatus(*outcome.reply);
+        const bool again = status->commErrors != 0 || (settings_.retryBusy && status->responseCode == kBusy);
+        if (!again) break;
+    }
+    return outcome;
+}
+
+// Reads until a reply to the request is in, nothing has started within RT1,
+// or the line falls quiet or talks past the longest a reply can take.
+Master::Try Master::receive(const Frame& request) {
+    Try result;
+    receiver_.gap();
+    const LinkTime replyStarts = port_.now() + settings_.rt1();
+    const LinkTime replyEnds = replyStarts + settings_.longestReply();
+    const LinkTime characterTimeout = settings_.characters(settings_.characterTimeout);
+    std::array<std::uint8_t, 64> buffer{};
+    bool talking = false; // characters keep coming
+    while (!result.reply) {
+        const LinkTime now = port_.now();
+        if ((!talking && now >= replyStarts) || now >= replyEnds) break;
+        const std::size_t n = port_.read(buffer, talking ? std::min(now + characterTimeout, replyEnds) : replyStarts);
+        if (n == 0) {
+            if (!talking) break;
+            handle(receiver_.gap(), request, result);
+            talking = false;
+            continue;
+        }
+        talking = true;
+        counts_.bytesReceived += n;
+        for (std::size_t i = 0; i < n && !result.reply; ++i) handle(receiver_.push(buffer[i]), request, result);
+    }
+    if (!result.reply && result.fault == LinkFault::None) {
+        result.fault = LinkFault::Timeout;
+        trace({false, LinkFault::Timeout, nullptr, {}});
+    }
+    return result;
+}
+
+void Master::handle(const std::vector<FrameReceiver::Event>& events, const Frame& request, Try& result) {
+    for (const auto& event : events) {
+        if (result.reply) return;
+        traceEvent(event);
+        LinkFault fault = event.fault;
+        if (fault == LinkFault::None) {
+            // Other masters' requests, burst frames and our own echo pass by.
+            if (event.frame.type != FrameType::Reply) continue;
+            if (answers(event.frame, request)) {
+                result.reply = event.frame;
+                return;
+            }
+            fault = LinkFault::WrongReply;
+        }
+        if (result.fault == LinkFault::None) result.fault = fault;
+    }
+}
+
+bool Master::answers(const Frame& reply, const Frame& request) const {
+    // A reply needs its two status bytes; the burst bit only says the device bursts.
+    return reply.command == request.command && reply.data.size() >= 2 &&
+           reply.address.primaryMaster == request.address.primaryMaster &&
+           reply.address.unique == request.address.unique &&
+           (reply.address.unique || reply.address.pollingAddress == request.address.pollingAddress);
+}
+
+// After a transaction the link stays quiet for RT2, in which another master
+// may take it; whatever arrives meanwhile is no reply to us.
+void Master::keepQuiet() {
+    if (!lastEnd_) return;
+    const LinkTime quietEnds = *lastEnd_ + settings_.characters(settings_.rt2);
+    const LinkTime start = port_.now();
+    if (start >= quietEnds) return;
+    std::array<std::uint8_t, 64> buffer{};
+    try {
+        while (const std::size_t n = port_.read(buffer, quietEnds)) {
+            counts_.bytesReceived += n;
+            for (std::size_t i = 0; i < n; ++i) traceAll(receiver_.push(buffer[i]));
+        }
+    } catch (const PortError&) {
+        // the next write meets it again and reports it
+    }
+    traceAll(receiver_.gap());
+    counts_.busy += port_.now() - start;
+}
+
+void Master::trace(const TraceEntry& entry) const {
+    if (trace_) trace_(entry);
+}
+
+void Master::traceEvent(const FrameReceiver::Event& event) const {
+    trace({false, event.fault, event.fault == LinkFault::None ? &event.frame : nullptr, event.bytes});
+}
+
+void Master::traceAll(const std::vector<FrameReceiver::Event>& events) const {
+    for (const auto& event : events) traceEvent(event);
+}
+
+} // namespace hart

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "hart/frame.h"
+#include "hart/frame_receiver.h"
+#include "hart/link_fault.h"
+#include "hart/link_settings.h"
+#include "hart/transport.h"
+
+namespace hart {
+
+// One frame that crossed the link, or a try that got nothing, as a trace
+// shows it.
+struct TraceEntry {
+    bool sent = false;
+    LinkFault fault = LinkFault::None;  // a received frame that was broken, or Timeout with no bytes
+    const Frame* frame = nullptr;       // a whole frame
+    std::span<const std::uint8_t> bytes;
+};
+
+// What crossed the link so far.
+struct LinkCounts {
+    std::size_t requests = 0; // tries included
+    std::size_t bytesSent = 0;
+    std::size_t bytesReceived = 0;
+    LinkTime busy{0};         // requests, replies, waits for them and the quiet after them
+};
+
+// The result of one transaction.
+struct Outcome {
+    std::optional<Frame> reply;        // none: no usable reply after the retries
+    LinkFault fault = LinkFault::None; // the first fault met, also where a later try succeeded
+    int tries = 0;
+};
+
+// The master side of the link: sends a request, waits for its reply and tries
+// again where none came, where it was broken, where the device heard the
+// request broken (a communication-error reply) or was busy. It never waits
+// longer than the settings allow.
+class Master {
+public:
+    using Trace = std::function<void(const TraceEntry&)>;
+
+    explicit Master(Transport& port, LinkSettings settings = {});
+
+    const LinkSettings& settings() const { return settings_; }
+    void setTrace(Trace trace) { trace_ = std::move(trace); }
+
+    // The device command 0 goes to; forgets the unique address learned so far.
+    // Throws std::out_of_range above 63.
+    void setPollingAddress(std::uint8_t address);
+    // Learned from the last reply to command 0.
+    const std::optional<LongAddress>& uniqueAddress() const { return unique_; }
+
+    // Command 0 goes in a short frame to the polling address, and its reply
+    // teaches the device's unique address; every other command goes in a long
+    // frame to that address, after a command 0 where none is known yet.
+    Outcome transact(std::uint8_t command, std::span<const std::uint8_t> data);
+
+    // One transaction with the address given.
+    Outcome transact(const Address& address, std::uint8_t command, std::span<const std::uint8_t> data);
+
+    const LinkCounts& counts() const { return counts_; }
+
+private:
+    struct Try {
+        std::optional<Frame> reply;
+        LinkFault fault = LinkFault::None;
+    };
+
+    Try receive(const Frame& request);
+    void keepQuiet();
+    void handle(const std::vector<FrameReceiver::Event>& events, const Frame& request, Try& result);
+    bool answers(const Frame& reply, const Frame& request) const;
+    void trace(const TraceEntry& entry) const;
+    void traceEvent(const FrameReceiver::Event& event) const;
+    void traceAll(const std::vector<FrameReceiver::Event>& events) const;
+
+    Transport& port_;
+    LinkSettings settings_;
+    Trace trace_;
+    FrameReceiver receiver_;
+    std::uint8_t pollingAddress_ = 0;
+    std::optional<LongAddress> unique_;
+    std::size_t devicePreambles_ = 0;
+    std::optional<LinkTime> lastEnd_;
+    LinkCounts counts_;
+};
+
+} // namespace hart

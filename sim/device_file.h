@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "sim/simulator.h"
+
+namespace sim {
+
+inline constexpr const char* kDeviceFileFormat = "dd-sim/1";
+
+// A device file is one JSON object; every key may be left out:
+//
+//   {"format": "dd-sim/1",
+//    "values": {"tag": "DO 1", "manu_mode": 1, "meas_upper_range_value": 150.0, ...},
+//    "process": {"saturation": 95.0, "temperature": 25.0},
+//    "configuration_changed": false,
+//    "fixed_current": null}
+//
+// "values" holds configuration variables of the device (factoryValues());
+// "process" what the sensor sits in (% air saturation, °C); "fixed_current"
+// the loop current command 40 holds, in mA, or null.
+
+// The state the text describes, over the base for what it leaves out. Throws
+// std::invalid_argument with one line naming the fault.
+DeviceState parseDeviceState(const std::string& text, DeviceState base);
+
+// The whole state as a device file, values in the order of factoryValues().
+std::string deviceStateText(const DeviceState& state);
+
+// Reads a device file into the simulator. Throws std::invalid_argument with
+// one line naming the file and the fault; the simulator is then unchanged.
+void loadDeviceFile(Simulator& simulator, const std::string& path);
+
+// Writes the simulator's state whole: into a temporary file beside the path,
+// then renamed over it. Throws std::runtime_error when it cannot.
+void saveDeviceFile(const Simulator& simulator, const std::string& path);
+
+} // namespace sim

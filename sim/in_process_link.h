@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <utility>
+
+#include "hart/frame_receiver.h"
+#include "hart/link_settings.h"
+#include "hart/transport.h"
+#include "sim/responder.h"
+#include "sim/transmitter.h"
+
+namespace sim {
+
+// A simulated transmitter on a simulated line, in the same process. Its
+// clock counts what the line would take at the settings' bit rate, each
+// character back to back, and moves only when bytes cross the line or the
+// master waits, so a run takes link time without taking real time.
+class InProcessLink final : public hart::Transport {
+public:
+    // turnaround: from the request's last character to the reply's first, in characters.
+    explicit InProcessLink(std::unique_ptr<Transmitter> transmitter, hart::LinkSettings line = {},
+                           double turnaround = 2);
+
+    Transmitter& transmitter() { return *transmitter_; }
+
+    void open() override {}
+    void close() override {}
+    // A new request cuts off any reply still on its way.
+    void write(std::span<const std::uint8_t> bytes) override;
+    std::size_t read(std::span<std::uint8_t> into, hart::LinkTime deadline) override;
+    void flush() override;
+    hart::LinkTime now() const override { return now_; }
+
+private:
+    std::unique_ptr<Transmitter> transmitter_;
+    hart::LinkTime character_;
+    hart::LinkTime turnaround_;
+    hart::FrameReceiver receiver_;
+    Responder responder_;
+    hart::LinkTime now_{0};
+    std::deque<std::pair<hart::LinkTime, std::uint8_t>> incoming_; // when each byte is in, in order
+};
+
+} // namespace sim

@@ -1,0 +1,66 @@
+#include "sim/responder.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace sim {
+
+namespace {
+
+constexpr std::uint8_t kReadUniqueIdentifierWithTag = 11;
+
+// Where the byte count sits: after the preambles, the delimiter, the address
+// and the command.
+std::size_t byteCountAt(const hart::Frame& frame, std::size_t preambles) {
+    return preambles + 1 + (frame.address.unique ? 5 : 1) + 1;
+}
+
+// The faults go in after encoding: a byte count off by the error (the
+// checksum then covers it, so the count is the only fault), then a checksum
+// that no longer matches.
+void applyFaults(std::vector<std::uint8_t>& bytes, std::size_t byteCount, std::size_t preambles,
+                 const FrameFaults& faults) {
+    if (faults.byteCountError != 0) {
+        bytes[byteCount] = static_cast<std::uint8_t>(bytes[byteCount] + faults.byteCountError);
+        bytes.back() = hart::checksum(std::span(bytes).subspan(preambles, bytes.size() - preambles - 1));
+    }
+    if (faults.badChecksum) bytes.back() ^= 0xFF;
+}
+
+} // namespace
+
+Responder::Responder(Transmitter& transmitter, std::size_t preambles)
+    : transmitter_(transmitter), preambles_(preambles) {}
+
+bool Responder::addressed(const hart::Frame& request) const {
+    if (request.type != hart::FrameType::Request) return false;
+    const Identity& me = transmitter_.identity();
+    if (!request.address.unique) return request.command == 0 && request.address.pollingAddress == me.pollingAddress;
+    const hart::LongAddress mine{me.manufacturer, me.deviceType, me.deviceId};
+    return *request.address.unique == mine ||
+           (request.command == kReadUniqueIdentifierWithTag && *request.address.unique == hart::LongAddress{});
+}
+
+std::optional<Response> Responder::respond(const hart::Frame& request, LinkTime now) {
+    if (!addressed(request)) return std::nullopt;
+    Answer answer = transmitter_.answer(Request{request.command, request.data}, now);
+    if (answer.silent) return std::nullopt;
+
+    hart::Frame reply;
+    reply.type = hart::FrameType::Reply;
+    reply.address = request.address;
+    reply.address.burst = false;
+    reply.command = request.command;
+    reply.data.reserve(2 + answer.data.size());
+    reply.data.push_back(answer.responseCode);
+    reply.data.push_back(answer.deviceStatus);
+    reply.data.insert(reply.data.end(), answer.data.begin(), answer.data.end());
+    auto encoded = hart::encodeFrame(reply, preambles_);
+    if (!encoded) throw std::length_error("reply to command " + std::to_string(request.command) + ": " +
+                                          encoded.error().message);
+    Response response{std::move(reply), std::move(encoded).value(), answer.faults.delay};
+    applyFaults(response.bytes, byteCountAt(response.frame, preambles_), preambles_, answer.faults);
+    return response;
+}
+
+} // namespace sim

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "hart/frame.h"
+#include "sim/transmitter.h"
+
+namespace sim {
+
+// A reply on its way to the line, with the faults asked for already in it.
+struct Response {
+    hart::Frame frame;                   // as meant, before the faults
+    std::vector<std::uint8_t> bytes;
+    std::chrono::milliseconds delay{0}; // a late start the transmitter asked for
+};
+
+// The frame side of a simulated transmitter: it hears every request on the
+// line, answers those addressed to it, and puts the reply into a frame. A
+// short frame reaches it with command 0 and its polling address; a long one
+// with its unique address, or with the all-zero address for command 11.
+class Responder {
+public:
+    explicit Responder(Transmitter& transmitter, std::size_t preambles = hart::kDefaultPreambles);
+
+    // None: the request is not for this transmitter, or it stays silent.
+    std::optional<Response> respond(const hart::Frame& request, LinkTime now);
+
+    Transmitter& transmitter() { return transmitter_; }
+
+private:
+    bool addressed(const hart::Frame& request) const;
+
+    Transmitter& transmitter_;
+    std::size_t preambles_;
+};
+
+} // namespace sim

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/access_codes.h"
+#include "host/variant.h"
+#include "sim/device.h"
+#include "sim/factory_values.h"
+#include "sim/faults.h"
+#include "sim/process_model.h"
+#include "sim/transmitter.h"
+
+namespace sim {
+
+struct Options {
+    std::uint32_t deviceId = kFactoryDeviceId;        // three bytes
+    std::uint64_t seed = 1;                           // of the measurement noise
+    std::optional<dd::AccessCodes> accessCodes;       // none: the host's settings
+    LinkTime resetTime = std::chrono::seconds(5);     // silence after a reset
+    std::vector<Fault> faults;                        // see parseFaults()
+};
+
+// What a device file keeps of a transmitter.
+struct DeviceState {
+    std::map<std::string, host::Variant> values; // the configuration, by the names of factoryValues()
+    Process process;
+    bool configurationChanged = false;
+    std::optional<double> fixedCurrent; // mA
+};
+
+// The transaction of the description that answers a request.
+struct ExchangeName {
+    std::string command; // the command item
+    std::int32_t transaction = 0;
+};
+
+// A simulated Solvanta transmitter. It answers every command of the device
+// description from the description's own transactions, with the values it
+// holds; see Device for what ties them together and CommandRun for what the
+// commands do. A reset (command 42, or the device's own reset written to
+// member 148) answers first, then keeps the device silent for the reset time.
+// The faults are applied in their order: silence, busy, then the frame
+// faults of the answer.
+class Simulator final : public Transmitter {
+public:
+    // Throws std::invalid_argument when the access codes come from malformed settings.
+    explicit Simulator(Options options = {});
+
+    const Identity& identity() const override { return identity_; }
+    Answer answer(const Request& request, LinkTime now) override;
+
+    // The value the device holds under a variable's name; empty for none.
+    const host::Variant& value(const std::string& variable) const { return device_.memory.value(variable); }
+
+    DeviceState state() const;
+
+    // Takes the values given over the present ones. Throws std::invalid_argument
+    // naming the first value that is no configuration value of the device or
+    // does not fit its variable; the device is then left as it was.
+    void restore(const DeviceState& state);
+
+    // The transaction that would answer the request now, if any.
+    std::optional<ExchangeName> exchangeFor(const Request& request);
+
+private:
+    Answer carryOut(const Request& request, LinkTime now);
+    Answer reply(const CommandItem* command, std::int32_t responseCode, const wb::TransactionFields* transaction);
+    void apply(const DeviceState& state);
+    void syncIdentity();
+
+    Options options_;
+    Device device_;
+    FaultPlan faults_;
+    Identity identity_;
+    std::optional<LinkTime> silentUntil_; // during a reset
+    bool endlessReset_ = false;
+};
+
+} // namespace sim

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "workbench/device.h"
+
+namespace CLI {
+class App;
+}
+
+namespace sim {
+class Simulator;
+}
+
+namespace ddhost {
+
+// Which device a command talks to, as the command line names it.
+struct DeviceOptions {
+    std::string device;       // sim, serial:PATH or pty:PATH; empty: none
+    bool traceFrames = false; // every frame sent and received, on standard error
+};
+
+// Adds --device and --trace-frames to a command. A device set in options
+// beforehand is the command's default.
+void addDeviceOptions(CLI::App& command, DeviceOptions& options);
+
+// The device the options name, its port open; none where they name none.
+// Throws wb::UsageError for a malformed --device or a port that cannot be
+// opened. Frames are traced to trace.
+std::unique_ptr<wb::Device> openDevice(const DeviceOptions& options, std::ostream& trace);
+
+// The simulated transmitter of --device sim and ddhost sim: the factory's
+// configuration, or a device file's where one is given, and the faults of a
+// fault spec (sim::kFaultSpecSyntax). Throws wb::UsageError for a malformed
+// spec or file.
+std::unique_ptr<sim::Simulator> simulatedTransmitter(const std::string& faults = "",
+                                                     const std::string& deviceFile = "");
+
+} // namespace ddhost

@@ -1,0 +1,58 @@
+#include "workbench/link_device.h"
+
+#include <string>
+
+#include "host/error.h"
+#include "workbench/device_transactions.h"
+
+namespace wb {
+
+namespace {
+
+constexpr const char* kSource = "Device.Send";
+
+[[noreturn]] void cannotSend(std::int32_t command, std::int32_t transaction, const std::string& why) {
+    throw host::Error(host::kInvalidArgument, kSource,
+                      "cannot send command " + std::to_string(command) + ", transaction " +
+                          std::to_string(transaction) + ": " + why);
+}
+
+} // namespace
+
+LinkDevice::LinkDevice(std::unique_ptr<hart::Transport> port, hart::LinkSettings settings)
+    : port_(std::move(port)), master_(*port_, settings) {
+    port_->open();
+}
+
+DeviceReply LinkDevice::send(Workbench& bench, std::int32_t command, std::int32_t transaction,
+                             const hart::Values& assigned) {
+    if (command < 0 || command > 255) cannotSend(command, transaction, "a command number is one byte");
+    auto fields = deviceTransaction(bench, command, transaction, assigned);
+    if (!fields) cannotSend(command, transaction, fields.error().message);
+    auto request = requestData(bench, fields.value(), assigned);
+    if (!request) cannotSend(command, transaction, request.error().message);
+
+    const auto outcome = master_.transact(static_cast<std::uint8_t>(command), request.value());
+    DeviceReply reply;
+    if (!outcome.reply) return reply;
+    reply.answered = true;
+    const auto status = hart::replyStatus(*outcome.reply);
+    reply.commErrors = status->commErrors;
+    reply.responseCode = status->responseCode;
+    reply.deviceStatus = status->deviceStatus;
+    if (status->commErrors) return reply;
+    // A reply the description cannot read still answered; its values stay out of the store.
+    if (auto values = replyValues(fields.value(), outcome.reply->data)) {
+        reply.values = std::move(values).value();
+        storeValues(bench, reply.values);
+    }
+    return reply;
+}
+
+LinkFigures LinkDevice::figures() const {
+    const auto& counts = master_.counts();
+    return {counts.requests, counts.bytesSent, counts.bytesReceived,
+            std::chrono::duration_cast<std::chrono::microseconds>(counts.busy)};
+}
+
+} // namespace wb
