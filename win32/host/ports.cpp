@@ -1,5 +1,6 @@
 // Serial ports and pseudo-terminals are POSIX devices: the Windows build talks
-// to the simulated transmitter in its own process (--device sim) only.
+// to the simulated transmitter in its own process (--device sim) only. A port
+// fails when it opens, as one that is not there does.
 
 #include "ports/posix_port.h"
 
@@ -14,8 +15,8 @@ namespace {
 
 } // namespace
 
-PosixPort::PosixPort(std::string path, Line line) : path_(std::move(path)), line_(line) { notHere(); }
-PosixPort::PosixPort(int descriptor) : line_(Line::PseudoTerminal), fd_(descriptor) { notHere(); }
+PosixPort::PosixPort(std::string path, Line line) : path_(std::move(path)), line_(line) {}
+PosixPort::PosixPort(int descriptor) : line_(Line::PseudoTerminal), fd_(descriptor) {}
 PosixPort::~PosixPort() = default;
 void PosixPort::open() { notHere(); }
 void PosixPort::close() {}
