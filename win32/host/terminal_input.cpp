@@ -28,9 +28,6 @@ TerminalInput::TerminalInput(int descriptor) : descriptor_(descriptor), stream_(
     setg(buffer_, buffer_, buffer_);
 }
 
-// Not needed here: the console's read returns on a Ctrl-C by itself.
-TerminalInput::Ready TerminalInput::waitFor(int) const { return Ready::Input; }
-
 TerminalInput::int_type TerminalInput::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     wchar_t wide[sizeof buffer_ / 4];
