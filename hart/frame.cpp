@@ -21,6 +21,11 @@ constexpr std::size_t kCommand0DeviceId = 11;
 
 std::size_t addressSize(const Frame& frame) { return frame.address.unique ? kLongAddressSize : 1; }
 
+std::uint8_t delimiterOf(const Frame& frame) {
+    return static_cast<std::uint8_t>(static_cast<std::uint8_t>(frame.type) |
+                                     (frame.address.unique ? kLongAddressBit : 0));
+}
+
 } // namespace
 
 std::uint8_t checksum(std::span<const std::uint8_t> bytes) {
@@ -32,11 +37,6 @@ std::uint8_t checksum(std::span<const std::uint8_t> bytes) {
 std::size_t encodedSize(const Frame& frame, std::size_t preambles) {
     // delimiter, address, command, byte count, data, checksum
     return preambles + 1 + addressSize(frame) + 2 + frame.data.size() + 1;
-}
-
-std::uint8_t delimiterOf(const Frame& frame) {
-    return static_cast<std::uint8_t>(static_cast<std::uint8_t>(frame.type) |
-                                     (frame.address.unique ? kLongAddressBit : 0));
 }
 
 std::optional<FrameKind> kindOfDelimiter(std::uint8_t delimiter) {

@@ -65,9 +65,8 @@ std::size_t encodedSize(const Frame& frame, std::size_t preambles = kDefaultPrea
 // cannot be sent.
 Result<std::vector<std::uint8_t>> encodeFrame(const Frame& frame, std::size_t preambles = kDefaultPreambles);
 
-// The delimiter of such a frame, and the frame kind a delimiter stands for
-// (none for a byte that is no delimiter this link knows).
-std::uint8_t delimiterOf(const Frame& frame);
+// The frame kind a delimiter stands for; none for a byte that is no
+// delimiter this link knows.
 struct FrameKind {
     FrameType type;
     bool longAddress;

@@ -10,7 +10,6 @@ std::string_view toText(LinkFault fault) {
     case LinkFault::Framing: return "framing error";
     case LinkFault::Length: return "frame cut short";
     case LinkFault::WrongReply: return "reply not to this request";
-    case LinkFault::Port: return "port failure";
     }
     return "unknown fault";
 }

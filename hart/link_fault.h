@@ -13,7 +13,6 @@ enum class LinkFault {
     Framing,    // preambles followed by no delimiter this link knows
     Length,     // a frame cut short before its byte count was reached
     WrongReply, // a reply from another device, or to another command
-    Port,       // the port itself failed: closed, unplugged
 };
 
 std::string_view toText(LinkFault fault);

@@ -20,14 +20,13 @@ struct LinkSettings {
     std::size_t preambles = kDefaultPreambles; // sent before each request; more where the device asks for more
     bool primaryMaster = true;
 
-    double characterGap = 1;     // a device keeps the characters of a frame closer than this
-    double slaveTimeout = 28;    // a device starts its reply within this: 256.7 ms
-    double rt1Primary = 33;      // a primary master waits this long for a reply: 302.5 ms
+    // A device starts its reply within 28 characters (256.7 ms), which RT1 covers.
+    double rt1Primary = 33;      // a primary master waits this long for a reply to start: 302.5 ms
     double rt1Secondary = 41;    // a secondary master: 375.8 ms
     double rt2 = 8;              // the link stays quiet this long after a transaction: 73.3 ms
     // A reply whose next character is later than this is taken as cut short.
-    // A device keeps under one character; the rest is slack for modems and
-    // USB adapters that deliver in bursts.
+    // A device keeps its characters under one character apart; the rest is
+    // slack for modems and USB adapters that deliver in bursts.
     double characterTimeout = 5;
     int retries = 3;             // further tries after a try that got no usable reply
     bool retryBusy = true;       // a busy device (response code 32) is asked again within the retries

@@ -28,8 +28,9 @@ Outcome Master::transact(std::uint8_t command, std::span<const std::uint8_t> dat
     Address address;
     if (command != 0) {
         if (!unique_) {
-            Outcome identify = transact(0, {});
-            if (!unique_) return identify;
+            const Outcome identify = transact(0, {});
+            // A refusal of command 0 is no reply to this command.
+            if (!unique_) return Outcome{std::nullopt, identify.fault, identify.tries};
         }
         address.unique = unique_;
     } else {
@@ -60,22 +61,16 @@ Outcome Master::transact(const Address& to, std::uint8_t command, std::span<cons
     for (int attempt = 0; attempt <= settings_.retries; ++attempt) {
         keepQuiet();
         const LinkTime start = port_.now();
-        Try result;
-        try {
-            port_.flush();
-            port_.write(bytes);
-            ++counts_.requests;
-            counts_.bytesSent += bytes.size();
-            trace({true, LinkFault::None, &request, bytes});
-            result = receive(request);
-        } catch (const PortError&) {
-            result.fault = LinkFault::Port;
-        }
+        port_.flush();
+        port_.write(bytes);
+        ++counts_.requests;
+        counts_.bytesSent += bytes.size();
+        trace({true, LinkFault::None, &request, bytes});
+        Try result = receive(request);
         ++outcome.tries;
         lastEnd_ = port_.now();
         counts_.busy += *lastEnd_ - start;
         if (outcome.fault == LinkFault::None) outcome.fault = result.fault;
-        if (result.fault == LinkFault::Port) break; // a broken port does not mend by asking again
         if (!result.reply) continue;
         outcome.reply = std::move(result.reply);
         // The device heard a broken request, or had no time for it.
@@ -151,13 +146,9 @@ void Master::keepQuiet() {
     const LinkTime start = port_.now();
     if (start >= quietEnds) return;
     std::array<std::uint8_t, 64> buffer{};
-    try {
-        while (const std::size_t n = port_.read(buffer, quietEnds)) {
-            counts_.bytesReceived += n;
-            for (std::size_t i = 0; i < n; ++i) traceAll(receiver_.push(buffer[i]));
-        }
-    } catch (const PortError&) {
-        // the next write meets it again and reports it
+    while (const std::size_t n = port_.read(buffer, quietEnds)) {
+        counts_.bytesReceived += n;
+        for (std::size_t i = 0; i < n; ++i) traceAll(receiver_.push(buffer[i]));
     }
     traceAll(receiver_.gap());
     counts_.busy += port_.now() - start;

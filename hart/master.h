@@ -42,14 +42,13 @@ struct Outcome {
 // The master side of the link: sends a request, waits for its reply and tries
 // again where none came, where it was broken, where the device heard the
 // request broken (a communication-error reply) or was busy. It never waits
-// longer than the settings allow.
+// longer than the settings allow. A port that fails throws its PortError.
 class Master {
 public:
     using Trace = std::function<void(const TraceEntry&)>;
 
     explicit Master(Transport& port, LinkSettings settings = {});
 
-    const LinkSettings& settings() const { return settings_; }
     void setTrace(Trace trace) { trace_ = std::move(trace); }
 
     // The device command 0 goes to; forgets the unique address learned so far.

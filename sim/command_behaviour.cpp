@@ -4,15 +4,16 @@
 #include <initializer_list>
 #include <stdexcept>
 
+#include "items/commands/response_codes.h"
 #include "sim/factory_values.h"
 
 namespace sim {
 
 namespace {
 
-constexpr std::int32_t kOk = 0, kValueTooHigh = 3, kValueTooLow = 4, kDeviceSpecificError = 6, kLowerRangeTooHigh = 9,
-                       kLowerRangeTooLow = 10, kUpperRangeTooHigh = 11, kUpperRangeTooLow = 12,
-                       kRangeOutOfLimits = 13, kSpanTooSmall = 14, kMultidropMode = 11;
+// The description's response codes, by their meaning.
+using namespace dd::response;
+constexpr std::int32_t kOk = kNoSpecificError.value;
 
 constexpr std::string_view kAccessCode = "manu_alarm_enable_code";
 
@@ -36,9 +37,9 @@ std::int32_t firstListed(const CommandRun& run, std::initializer_list<std::int32
 std::optional<std::int32_t> refusal(CommandRun& run, const std::string& variable, const host::Variant& value) {
     switch (run.device.memory.fitOf(variable, value)) {
     case Fit::Fits: return std::nullopt;
-    case Fit::AboveMaximum: return firstListed(run, {kValueTooHigh, kInvalidSelection});
-    case Fit::BelowMinimum: return firstListed(run, {kValueTooLow, kInvalidSelection});
-    default: return firstListed(run, {kInvalidSelection});
+    case Fit::AboveMaximum: return firstListed(run, {kValueTooHigh.value, kInvalidSelection.value});
+    case Fit::BelowMinimum: return firstListed(run, {kValueTooLow.value, kInvalidSelection.value});
+    default: return firstListed(run, {kInvalidSelection.value});
     }
 }
 
@@ -63,20 +64,20 @@ std::int32_t identifyByTag(CommandRun& run) {
 // Range values in the unit of the primary variable, within the sensor limits.
 std::int32_t writeRange(CommandRun& run) {
     auto& memory = run.device.memory;
-    if (requested(run, "meas_value_units").toNumber() != memory.number("meas_value_units")) return kInvalidSelection;
+    if (requested(run, "meas_value_units").toNumber() != memory.number("meas_value_units")) return kInvalidSelection.value;
     const double upper = requested(run, "meas_upper_range_value").toNumber();
     const double lower = requested(run, "meas_lower_range_value").toNumber();
     const double bottom = memory.number("meas_lower_sensor_limit"), top = memory.number("meas_upper_sensor_limit");
     const bool lowerOut = lower < bottom || lower > top, upperOut = upper < bottom || upper > top;
-    if (lowerOut && upperOut) return kRangeOutOfLimits;
-    if (lower > top) return kLowerRangeTooHigh;
-    if (lower < bottom) return kLowerRangeTooLow;
-    if (upper > top) return kUpperRangeTooHigh;
-    if (upper < bottom) return kUpperRangeTooLow;
+    if (lowerOut && upperOut) return kRangeOutOfLimits.value;
+    if (lower > top) return kLowerRangeTooHigh.value;
+    if (lower < bottom) return kLowerRangeTooLow.value;
+    if (upper > top) return kUpperRangeTooHigh.value;
+    if (upper < bottom) return kUpperRangeTooLow.value;
     run.device.store("meas_upper_range_value", upper);
     run.device.store("meas_lower_range_value", lower);
     run.applied = true;
-    return std::abs(upper - lower) < memory.number("meas_minimum_span") ? kSpanTooSmall : kOk;
+    return std::abs(upper - lower) < memory.number("meas_minimum_span") ? kSpanTooSmall.value : kOk;
 }
 
 std::int32_t clearConfigurationChanged(CommandRun& run) {
@@ -87,15 +88,15 @@ std::int32_t clearConfigurationChanged(CommandRun& run) {
 // Fixed current mode: 0 mA leaves it; the device's output simulation limits
 // bound the current; a multidrop device keeps its 4 mA.
 std::int32_t fixCurrent(CommandRun& run) {
-    if (run.device.multidrop()) return kMultidropMode;
+    if (run.device.multidrop()) return kMultidropMode.value;
     const double current = requested(run, "meas_analog_value").toNumber();
     if (current == 0.0) {
         run.device.condition.fixedCurrent.reset();
         return kOk;
     }
     const auto limits = run.device.memory.rulesOf("manu_output_sim_value");
-    if (limits.max && current > *limits.max) return kValueTooHigh;
-    if (limits.min && current < *limits.min) return kValueTooLow;
+    if (limits.max && current > *limits.max) return kValueTooHigh.value;
+    if (limits.min && current < *limits.min) return kValueTooLow.value;
     run.device.condition.fixedCurrent = static_cast<double>(static_cast<float>(current));
     return kOk;
 }
@@ -111,7 +112,7 @@ std::int32_t writePvUnits(CommandRun& run) {
     const auto mode = run.device.memory.integer("manu_mode");
     const auto unit = static_cast<std::int32_t>(requested(run, "meas_value_units").toNumber());
     const auto selection = unitSelection(mode, unit);
-    if (!selection) return kInvalidSelection;
+    if (!selection) return kInvalidSelection.value;
     if (mode == 0) run.device.store("manu_meas_value_unit", *selection);
     run.applied = true;
     return kOk;
@@ -124,16 +125,16 @@ std::int32_t writeMember(CommandRun& run) {
     const auto& fields = run.exchange.transaction->request; // index, unit item, value item
     const hart::Field& unit = fields[1];
     const hart::Field& value = fields.back();
-    if (value.kind != hart::FieldKind::Variable) return kInvalidSelection;
+    if (value.kind != hart::FieldKind::Variable) return kOptionNotAvailable.value;
     const std::string name(primaryOf(value.variable));
     const bool accessCode = name == kAccessCode;
     auto& memory = run.device.memory;
-    if (!accessCode && run.device.locked()) return kWriteProtected;
+    if (!accessCode && run.device.locked()) return kWriteProtectedNote.value;
     if (unit.kind == hart::FieldKind::Variable &&
         requested(run, unit.variable).toNumber() != memory.number(unit.variable))
-        return kInvalidSelection;
+        return kOptionNotAvailable.value;
     const auto rules = memory.rulesOf(name);
-    if (!rules.valid || (!accessCode && !rules.writable)) return kInvalidSelection;
+    if (!rules.valid || (!accessCode && !rules.writable)) return kOptionNotAvailable.value;
     const host::Variant& written = requested(run, value.variable);
     if (auto code = refusal(run, name, written)) return *code;
     run.device.store(name, written);
@@ -175,9 +176,9 @@ const Behaviour* behaviourOf(std::int32_t command) {
 std::int32_t carryOut(CommandRun& run) {
     const auto* behaviour = behaviourOf(run.exchange.command->number);
     if (behaviour && behaviour->writeProtectable && run.device.memory.integer("write_protect") == 1)
-        return kWriteProtected;
+        return kWriteProtected.value;
     auto decoded = hart::decodeData(run.exchange.transaction->request, run.data);
-    if (!decoded) return firstListed(run, {kInvalidSelection, kDeviceSpecificError});
+    if (!decoded) return firstListed(run, {kInvalidSelection.value, kDeviceSpecificError.value});
     run.request = std::move(decoded).value();
     if (!behaviour) return kOk;
     const std::int32_t code = behaviour->carryOut(run);

@@ -34,8 +34,6 @@ void readProcess(const Json& json, Process& process) {
     }
 }
 
-} // namespace
-
 DeviceState parseDeviceState(const std::string& text, DeviceState state) {
     Json json;
     try {
@@ -85,6 +83,8 @@ std::string deviceStateText(const DeviceState& state) {
     };
     return json.dump(2) + "\n";
 }
+
+} // namespace
 
 void loadDeviceFile(Simulator& simulator, const std::string& path) {
     std::ifstream in(path);

@@ -20,19 +20,13 @@ inline constexpr const char* kDeviceFileFormat = "dd-sim/1";
 // "process" what the sensor sits in (% air saturation, °C); "fixed_current"
 // the loop current command 40 holds, in mA, or null.
 
-// The state the text describes, over the base for what it leaves out. Throws
-// std::invalid_argument with one line naming the fault.
-DeviceState parseDeviceState(const std::string& text, DeviceState base);
-
-// The whole state as a device file, values in the order of factoryValues().
-std::string deviceStateText(const DeviceState& state);
-
-// Reads a device file into the simulator. Throws std::invalid_argument with
+// Reads a device file into the simulator, over its present state for what
+// the file leaves out. Throws std::invalid_argument with
 // one line naming the file and the fault; the simulator is then unchanged.
 void loadDeviceFile(Simulator& simulator, const std::string& path);
 
-// Writes the simulator's state whole: into a temporary file beside the path,
-// then renamed over it. Throws std::runtime_error when it cannot.
+// Writes the simulator's state whole, values in the order of factoryValues():
+// into a temporary file beside the path, then renamed over it. Throws std::runtime_error when it cannot.
 void saveDeviceFile(const Simulator& simulator, const std::string& path);
 
 } // namespace sim

@@ -48,8 +48,8 @@ DeviceMemory::DeviceMemory() {
     for (const auto& name : commandNames) {
         wb::runOnItem(bench_, computeCommand, name);
         const auto& command = *bench_.find<wb::CommandObject>(name, dd::kCommand);
-        commands_.push_back({name, command.number.value_or(-1), command.operation.value_or(-1),
-                             wb::transactionFields(bench_, command), responseCodesOf(command)});
+        commands_.push_back(
+            {name, command.number.value_or(-1), wb::transactionFields(bench_, command), responseCodesOf(command)});
     }
 }
 

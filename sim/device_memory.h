@@ -23,7 +23,6 @@ struct ResponseCode {
 struct CommandItem {
     std::string name;
     std::int32_t number = 0;
-    std::int32_t operation = 0; // 0 read, 1 write, 2 command
     std::vector<wb::TransactionFields> transactions;
     std::vector<ResponseCode> responseCodes; // in the order of the description
 

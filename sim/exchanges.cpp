@@ -4,6 +4,8 @@
 #include <tuple>
 #include <vector>
 
+#include "items/commands/response_codes.h"
+
 namespace sim {
 
 namespace {
@@ -52,11 +54,14 @@ std::variant<Exchange, Refusal> resolve(DeviceMemory& memory, const Request& req
         }
     }
     if (!first) return Refusal{kCommandNotImplemented, nullptr};
-    if (candidates.empty()) return Refusal{tooShort ? kTooFewDataBytes : kInvalidSelection, first};
+    if (candidates.empty()) {
+        using namespace dd::response;
+        return Refusal{tooShort ? kTooFewDataBytes.value : kOptionNotAvailable.value, first};
+    }
 
     if (candidates.size() > 1) {
         struct Ranked {
-            bool invalid, longer;
+            bool invalid, inexact;
             std::size_t constants;
             std::int32_t number;
             Exchange exchange;
@@ -67,7 +72,7 @@ std::variant<Exchange, Refusal> resolve(DeviceMemory& memory, const Request& req
                               hart::dataLength(candidate.transaction->request).value() != request.data.size(),
                               constantsIn(candidate.transaction->reply), candidate.transaction->number, candidate});
         const auto best = std::ranges::min_element(ranked, {}, [](const Ranked& r) {
-            return std::tie(r.invalid, r.longer, r.constants, r.number);
+            return std::tie(r.invalid, r.inexact, r.constants, r.number);
         });
         return best->exchange;
     }

@@ -24,8 +24,6 @@ struct Refusal {
 
 // Response codes of the HART protocol that no command item lists.
 inline constexpr std::int32_t kBusy = 32, kCommandNotImplemented = 64;
-// Response codes by their meaning in the description's lists.
-inline constexpr std::int32_t kInvalidSelection = 2, kTooFewDataBytes = 5, kWriteProtected = 7;
 
 // The transaction whose request constants match the request's bytes and
 // whose items the data holds. Where several do (a member index that stands
@@ -33,8 +31,8 @@ inline constexpr std::int32_t kInvalidSelection = 2, kTooFewDataBytes = 5, kWrit
 // whose values are valid under its configuration, then one whose request
 // has the length of the data, then the one that binds the most variables,
 // then the lowest number. A request too short for every transaction is
-// refused with 5, a member index no table holds with 2, and an unknown
-// command with 64.
+// refused with "Too few data bytes received", a member index no table holds
+// with "Option not available", and an unknown command with 64.
 std::variant<Exchange, Refusal> resolve(DeviceMemory& memory, const Request& request);
 
 } // namespace sim

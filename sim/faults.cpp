@@ -106,10 +106,4 @@ std::optional<std::chrono::milliseconds> FaultPlan::delay(std::uint8_t command) 
     return std::nullopt;
 }
 
-bool FaultPlan::holds(FaultKind kind) const {
-    for (const auto& fault : faults_)
-        if (fault.kind == kind) return true;
-    return false;
-}
-
 } // namespace sim

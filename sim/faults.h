@@ -50,9 +50,6 @@ public:
     // The delay of the first delay fault that hits the request, if any.
     std::optional<std::chrono::milliseconds> delay(std::uint8_t command);
 
-    // Whether any fault of the kind is planned, for any command.
-    bool holds(FaultKind kind) const;
-
 private:
     Fault* hit(FaultKind kind, std::uint8_t command);
 

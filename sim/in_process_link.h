@@ -23,8 +23,6 @@ public:
     explicit InProcessLink(std::unique_ptr<Transmitter> transmitter, hart::LinkSettings line = {},
                            double turnaround = 2);
 
-    Transmitter& transmitter() { return *transmitter_; }
-
     void open() override {}
     void close() override {}
     // A new request cuts off any reply still on its way.

@@ -28,8 +28,6 @@ public:
     // None: the request is not for this transmitter, or it stays silent.
     std::optional<Response> respond(const hart::Frame& request, LinkTime now);
 
-    Transmitter& transmitter() { return transmitter_; }
-
 private:
     bool addressed(const hart::Frame& request) const;
 

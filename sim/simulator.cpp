@@ -19,11 +19,16 @@ Answer silence() {
     return answer;
 }
 
+Options checked(Options options) {
+    if (options.deviceId > 0xFFFFFF) throw std::invalid_argument("a device id has three bytes, up to 16777215");
+    return options;
+}
+
 } // namespace
 
 Simulator::Simulator(Options options)
-    : options_(std::move(options)),
-      device_(options_.deviceId, options_.seed, options_.accessCodes.value_or(dd::accessCodes())),
+    : options_(checked(std::move(options))),
+      device_(options_.deviceId, options_.seed, options_.accessCodes ? *options_.accessCodes : dd::accessCodes()),
       faults_(options_.faults) {
     syncIdentity();
 }

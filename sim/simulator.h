@@ -48,7 +48,8 @@ struct ExchangeName {
 // faults of the answer.
 class Simulator final : public Transmitter {
 public:
-    // Throws std::invalid_argument when the access codes come from malformed settings.
+    // Throws std::invalid_argument for a device id beyond three bytes, and when
+    // the access codes come from malformed settings.
     explicit Simulator(Options options = {});
 
     const Identity& identity() const override { return identity_; }

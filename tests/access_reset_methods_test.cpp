@@ -31,12 +31,7 @@ protected:
               std::shared_ptr<wb::Device> device = nullptr) {
         auto service = std::make_shared<wb::ScriptedBuiltins>(t_.bench, wb::parseScript(script));
         if (device) service->attachDevice(std::move(device));
-        t_.bench.setBuiltins(service);
-        auto obj = t_.bench.find<wb::MethodObject>(method, dd::kMethod);
-        t_.bench.server().ExecuteMethodBody(t_.bench.kernel(), t_.bench.model(), method, obj, false);
-        Lines lines;
-        for (const auto& line : service->transcript()) lines.push_back(line.dump());
-        return lines;
+        return testing_support::runMethod(t_.bench, service, method);
     }
     void set(const std::string& variable, int value) { t_.bench.setValue(variable, std::int32_t{value}); }
     // The transcript hides codes; the host calls show what the server passed.
@@ -53,12 +48,7 @@ private:
     testing_support::DeclaredBench t_;
 };
 
-Lines filtered(const Lines& lines, const std::string& operation) {
-    Lines kept;
-    for (const auto& line : lines)
-        if (line.rfind("[\"Builtins." + operation + "\"", 0) == 0) kept.push_back(line);
-    return kept;
-}
+using testing_support::filtered;
 
 Lines concat(std::initializer_list<Lines> parts) {
     Lines all;

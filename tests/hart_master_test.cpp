@@ -66,6 +66,12 @@ TEST(HartMaster, Command0InAShortFrameTeachesTheLongAddress) {
     EXPECT_FALSE(t.master.uniqueAddress());
     EXPECT_FALSE(t.master.transact(0, {}).reply);
     EXPECT_THROW(t.master.setPollingAddress(64), std::out_of_range);
+
+    // A device that never lets itself be identified gets no other command.
+    LinkFixture busy([](const sim::Request&, std::size_t) { return testing_support::refusal(32, 0); });
+    EXPECT_FALSE(busy.master.transact(1, {}).reply);
+    EXPECT_EQ(busy.fake->requests.size(), 4u);
+    EXPECT_EQ(busy.fake->requests.back().command, 0);
 }
 
 TEST(HartMaster, RetriesBrokenAndMissingRepliesThenGivesUp) {

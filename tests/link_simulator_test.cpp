@@ -1,11 +1,14 @@
 // The host, the link and the simulated transmitter together.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -131,13 +134,7 @@ protected:
     Lines run(const std::string& method, const std::string& script) {
         auto service = std::make_shared<wb::ScriptedBuiltins>(d_->host.bench, wb::parseScript(script));
         service->attachDevice(d_->device);
-        d_->host.bench.setBuiltins(service);
-        auto object = d_->host.bench.find<wb::MethodObject>(method, dd::kMethod);
-        d_->host.bench.server().ExecuteMethodBody(d_->host.bench.kernel(), d_->host.bench.model(), method, object,
-                                                  false);
-        Lines lines;
-        for (const auto& line : service->transcript()) lines.push_back(line.dump());
-        return lines;
+        return testing_support::runMethod(d_->host.bench, service, method);
     }
     sim::Simulator& simulator() { return d_->simulator(); }
     SimulatedDevice& device() { return *d_; }
@@ -147,12 +144,7 @@ private:
     std::unique_ptr<SimulatedDevice> d_;
 };
 
-Lines filtered(const Lines& lines, const std::string& operation) {
-    Lines kept;
-    for (const auto& line : lines)
-        if (line.rfind("[\"Builtins." + operation + "\"", 0) == 0) kept.push_back(line);
-    return kept;
-}
+using testing_support::filtered;
 
 TEST_F(MethodOnSimulator, AccessDeviceUnlocksTheSimulatorOnlyWithTheUnlockCode) {
     const host::Variant locked = simulator().value("manu_alarm_enable_code");
@@ -225,16 +217,57 @@ TEST(DdhostWithSimulator, RunsAMethodAgainstTheSimulatorAndTracesTheFrames) {
                               "< ACK long 1A-C3-0A1B2C cmd 145"}));
 }
 
-// The first line a child process writes, within a few seconds.
-std::string firstLine(int fd) {
-    std::string line;
-    char c = 0;
-    pollfd p{fd, POLLIN, 0};
-    while (poll(&p, 1, 5000) > 0 && read(fd, &c, 1) == 1 && c != '\n') line += c;
-    return line;
-}
+// `ddhost sim --pty` as a second process: its first line of output, and
+// SIGTERM when the test is done with it, failed or not. It writes nothing
+// into the test's own output, so that no runner waits on it.
+class SimulatorProcess {
+public:
+    explicit SimulatorProcess(const std::string& deviceFile) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<std::string> args = {DD_DDHOST, "sim", "--pty", "--state", deviceFile};
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, DD_DDHOST, &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        char c = 0;
+        pollfd p{out[0], POLLIN, 0};
+        while (pid_ && poll(&p, 1, 5000) > 0 && read(out[0], &c, 1) == 1 && c != '\n') firstLine_ += c;
+        close(out[0]);
+    }
+    ~SimulatorProcess() { stop(); }
+    SimulatorProcess(const SimulatorProcess&) = delete;
+    SimulatorProcess& operator=(const SimulatorProcess&) = delete;
+
+    const std::string& firstLine() const { return firstLine_; }
+
+    // The exit status after SIGTERM; -1 where it did not start.
+    int stop() {
+        if (!pid_) return -1;
+        kill(pid_, SIGTERM);
+        int status = -1;
+        waitpid(pid_, &status, 0);
+        pid_ = 0;
+        return status;
+    }
+
+private:
+    pid_t pid_ = 0;
+    std::string firstLine_;
+};
 
 TEST(DdhostWithSimulator, TwoProcessesTalkOverAPseudoTerminal) {
+    const int probe = posix_openpt(O_RDWR | O_NOCTTY);
+    if (probe < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+    close(probe);
     testing_support::ScopedAccessCodes codes("22", "4711");
     const auto dir = std::filesystem::temp_directory_path() / ("ddhost-pty-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -242,28 +275,11 @@ TEST(DdhostWithSimulator, TwoProcessesTalkOverAPseudoTerminal) {
     const auto script = (dir / "script.json").string();
     std::ofstream(script) << R"({"answers": [{"value": 22}]})";
 
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args = {DD_DDHOST, "sim", "--pty", "--state", state};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, DD_DDHOST, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    const std::string path = firstLine(out[0]);
-    close(out[0]);
-
+    SimulatorProcess simulator(state);
+    const std::string path = simulator.firstLine();
     const auto result = testing_support::ddhost({"run", "meth_access_device", "--device", "pty:" + path, "--script",
                                                  script, "--transcript", (dir / "run.jsonl").string()});
-    kill(child, SIGTERM);
-    int status = -1;
-    waitpid(child, &status, 0);
+    const int status = simulator.stop();
 
     EXPECT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
     EXPECT_EQ(result.status, 0) << result.err;

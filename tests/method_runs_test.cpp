@@ -55,12 +55,7 @@ struct ScriptedRun {
     }
 };
 
-Lines filtered(const Lines& lines, std::string_view operation) {
-    Lines kept;
-    for (const auto& line : lines)
-        if (line.rfind("[\"Builtins." + std::string(operation) + "\"", 0) == 0) kept.push_back(line);
-    return kept;
-}
+using testing_support::filtered;
 
 // --- The abort protocol ---------------------------------------------------
 

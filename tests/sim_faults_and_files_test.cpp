@@ -96,7 +96,9 @@ TEST(Faults, SilenceAndAnEndlessResetLastForever) {
 }
 
 struct DeviceFile : testing::Test {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "sim_device_file_test.json";
+    // One file per test: ctest may run the tests of this fixture side by side.
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+        (std::string("sim_device_file_") + testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
     void TearDown() override { std::filesystem::remove(path); }
     void write(const std::string& text) { std::ofstream(path) << text; }
     std::string read() {

@@ -44,6 +44,9 @@ TEST(Simulator, IdentifiesItselfAsTheDescriptionsDevice) {
     // Command 11 answers only to the device's own tag.
     EXPECT_FALSE(link.send("read_unique_identifier_with_tag", 0, {{"tag", "do 1"}}).answer.silent);
     EXPECT_TRUE(link.send("read_unique_identifier_with_tag", 0, {{"tag", "DO 2"}}).answer.silent);
+
+    options.deviceId = 0x1000000;
+    EXPECT_THROW(sim::Simulator{options}, std::invalid_argument);
 }
 
 TEST(Simulator, RequestsNoTransactionTakesAreRefused) {

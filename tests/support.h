@@ -14,9 +14,11 @@
 #include "common/context.h"
 #include "common/item_kind.h"
 #include "tools/ddhost/cli.h"
+#include "workbench/builtins/scripted_builtins.h"
 #include "workbench/call_json.h"
 #include "workbench/command_objects.h"
 #include "workbench/export.h"
+#include "workbench/menu_objects.h"
 #include "workbench/operations.h"
 #include "workbench/transaction_fields.h"
 #include "workbench/workbench.h"
@@ -78,6 +80,26 @@ private:
     };
     Setting settings_[2] = {{dd::kUnlockCodeSetting, nullptr, {}}, {dd::kLockCodeSetting, nullptr, {}}};
 };
+
+// Runs a method body with the service given; the service's transcript, one
+// JSON array a line.
+inline std::vector<std::string> runMethod(wb::Workbench& bench, std::shared_ptr<wb::ScriptedBuiltins> service,
+                                          const std::string& method) {
+    bench.setBuiltins(service);
+    auto object = bench.find<wb::MethodObject>(method, dd::kMethod);
+    bench.server().ExecuteMethodBody(bench.kernel(), bench.model(), method, object, false);
+    std::vector<std::string> lines;
+    for (const auto& line : service->transcript()) lines.push_back(line.dump());
+    return lines;
+}
+
+// The transcript lines of one operation of the builtins service.
+inline std::vector<std::string> filtered(const std::vector<std::string>& lines, const std::string& operation) {
+    std::vector<std::string> kept;
+    for (const auto& line : lines)
+        if (line.rfind("[\"Builtins." + operation + "\"", 0) == 0) kept.push_back(line);
+    return kept;
+}
 
 // A declared store, recording from now on.
 struct DeclaredBench {

@@ -32,7 +32,12 @@ DeviceReply LinkDevice::send(Workbench& bench, std::int32_t command, std::int32_
     auto request = requestData(bench, fields.value(), assigned);
     if (!request) cannotSend(command, transaction, request.error().message);
 
-    const auto outcome = master_.transact(static_cast<std::uint8_t>(command), request.value());
+    hart::Outcome outcome;
+    try {
+        outcome = master_.transact(static_cast<std::uint8_t>(command), request.value());
+    } catch (const hart::PortError& e) {
+        throw host::Error(host::kInvalidArgument, kSource, e.what());
+    }
     DeviceReply reply;
     if (!outcome.reply) return reply;
     reply.answered = true;

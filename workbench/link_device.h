@@ -12,8 +12,8 @@ namespace wb {
 // A device on a HART link: requests are built from the description's
 // transactions, sent by the link's master, and the replies decoded into the
 // store. A request that cannot be built (a variable without a value, a
-// transaction the description lacks) throws host::Error; a device that does
-// not answer is a reply without answer.
+// transaction the description lacks) and a port that fails throw
+// host::Error; a device that does not answer is a reply without answer.
 class LinkDevice final : public Device {
 public:
     // Opens the port.
@@ -25,8 +25,6 @@ public:
     DeviceReply send(Workbench& bench, std::int32_t command, std::int32_t transaction,
                      const hart::Values& assigned) override;
     LinkFigures figures() const override;
-
-    hart::Transport& port() { return *port_; }
 
 private:
     std::unique_ptr<hart::Transport> port_;

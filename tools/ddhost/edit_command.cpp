@@ -120,7 +120,8 @@ int editCommand(const Options& options, std::ostream& out) {
         throw wb::UsageError(name + " cannot be edited: it does not apply under the current values");
 
     MethodRunner runner(bench, options, out);
-    return runner.complete([&] { return applyEdit(bench, runner, *variable, value, out); });
+    return runner.complete(
+        [&, &value = value] { return applyEdit(bench, runner, *variable, value, out); });
 }
 
 } // namespace ddhost

@@ -412,7 +412,7 @@ std::int32_t ScriptedBuiltins::send(std::int32_t command, std::int32_t transacti
     }
     for (const auto& [name, value] : got.values) {
         bench_.setValue(name, value);
-        std::erase_if(pending_, [&](const auto& p) { return p.first == name; });
+        std::erase_if(pending_, [&name = name](const auto& p) { return p.first == name; });
     }
     fillStatus(status, got);
     if ((m.responseCode && got.responseCode != 0) || (m.deviceStatus & got.deviceStatus) != 0 ||
