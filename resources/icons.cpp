@@ -45,7 +45,7 @@ public:
         }
     }
 
-    Picture take() { return std::move(picture_); }
+    host::Picture take() { return std::move(picture_); }
 
 private:
     void put(int x, int y, Colour c) {
@@ -56,7 +56,7 @@ private:
         p[2] = c.r;
     }
 
-    Picture picture_;
+    host::Picture picture_;
 };
 
 constexpr Colour kNavy{16, 42, 92};
@@ -67,7 +67,7 @@ constexpr Colour kWater{30, 136, 229};
 constexpr Colour kDisplay{200, 230, 201};
 
 // The manufacturer's mark: a white cross on navy.
-Picture manufacturerIcon() {
+host::Picture manufacturerIcon() {
     Canvas canvas(32);
     canvas.fill(kNavy);
     canvas.rect(13, 5, 19, 27, kWhite);
@@ -76,7 +76,7 @@ Picture manufacturerIcon() {
 }
 
 // The transmitter: a housing with a display and an oxygen drop below it.
-Picture deviceIcon() {
+host::Picture deviceIcon() {
     Canvas canvas(48);
     canvas.fill(kWhite);
     canvas.rect(6, 4, 42, 44, kGraphite);
@@ -89,10 +89,13 @@ Picture deviceIcon() {
 
 } // namespace
 
-Picture loadIcon(int group) {
-    if (group == identity::kManufacturerIconGroup) return manufacturerIcon();
-    if (group == identity::kDeviceIconGroup) return deviceIcon();
-    return {};
+host::Picture loadIcon(int group) {
+    host::Picture picture;
+    if (group == identity::kManufacturerIconGroup) picture = manufacturerIcon();
+    else if (group == identity::kDeviceIconGroup) picture = deviceIcon();
+    else return picture;
+    picture.iconGroup = group;
+    return picture;
 }
 
 } // namespace dd

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "server/picture.h"
+#include "host/picture.h"
 
 namespace dd {
 
 // Loads an icon group of the server: 100 the manufacturer (32 x 32), 101 the
 // device (48 x 48). Any other group gives an empty picture.
-Picture loadIcon(int group);
+host::Picture loadIcon(int group);
 
 } // namespace dd

@@ -31,8 +31,8 @@ std::string KernelInformation::DeviceDescription() const {
     return std::string(identity::kDeviceDescription);
 }
 
-std::shared_ptr<Picture> KernelInformation::DeviceIcon() const {
-    return std::make_shared<Picture>(loadIcon(identity::kDeviceIconGroup));
+host::Ptr<host::Picture> KernelInformation::DeviceIcon() const {
+    return std::make_shared<host::Picture>(loadIcon(identity::kDeviceIconGroup));
 }
 
 std::string KernelInformation::DeviceName() const { return std::string(identity::kDeviceName); }
@@ -51,8 +51,8 @@ std::string KernelInformation::GetLocalVersion() const {
     return std::string(identity::kLocalVersion);
 }
 
-std::shared_ptr<Picture> KernelInformation::ManufacturerIcon() const {
-    return std::make_shared<Picture>(loadIcon(identity::kManufacturerIconGroup));
+host::Ptr<host::Picture> KernelInformation::ManufacturerIcon() const {
+    return std::make_shared<host::Picture>(loadIcon(identity::kManufacturerIconGroup));
 }
 
 std::string KernelInformation::ManufacturerName() const {

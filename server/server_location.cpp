@@ -22,12 +22,18 @@ std::string folderOf(std::string path) {
 std::string serverFolder() {
 #ifdef _WIN32
     HMODULE module = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
                            GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&serverFolder), &module);
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(module, path, MAX_PATH);
-    return folderOf(std::string(path, length));
+                       reinterpret_cast<LPCWSTR>(&serverFolder), &module);
+    wchar_t path[32768];
+    const DWORD length = GetModuleFileNameW(module, path, 32768);
+    // Texts are UTF-8 everywhere in the server.
+    const int size = WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(length), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(length), utf8.data(), size, nullptr,
+                        nullptr);
+    return folderOf(utf8);
 #else
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&serverFolder), &info) == 0 || !info.dli_fname) return ".";

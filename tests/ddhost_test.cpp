@@ -299,7 +299,7 @@ TEST(Ddhost, MenuShowsLabelsValuesAndWhatCannotBeEdited) {
 }
 
 TEST(IcoFile, RowsAreStoredBottomUp) {
-    dd::Picture picture;
+    host::Picture picture;
     picture.width = picture.height = 2;
     picture.pixels = {1, 2, 3, 4, 5, 6, /* bottom row */ 7, 8, 9, 10, 11, 12};
     const auto bytes = ddhost::iconFile(picture);

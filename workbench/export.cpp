@@ -2,11 +2,11 @@
 
 #include "common/item_kind.h"
 #include "resources/identity.h"
-#include "server/kernel_information.h"
 #include "workbench/array_objects.h"
 #include "workbench/command_objects.h"
 #include "workbench/menu_objects.h"
 #include "workbench/operations.h"
+#include "workbench/server_connection.h"
 #include "workbench/variable_objects.h"
 
 namespace wb {
@@ -332,7 +332,8 @@ Json valueJson(const host::Variant& value) {
 }
 
 Json serverJson() {
-    const dd::KernelInformation info;
+    const auto server = connectKernelInformation();
+    const auto& info = *server;
     Json menus = Json::object();
     for (std::int32_t id = 0; id <= 13; ++id) menus[std::to_string(id)] = info.StdMenuEntry(id);
     return {{"library", dd::identity::kLibraryName},

@@ -1,7 +1,5 @@
 #include "workbench/operations.h"
 
-#include <array>
-
 #include "common/item_kind.h"
 #include "workbench/array_objects.h"
 #include "workbench/command_objects.h"
@@ -14,36 +12,77 @@ namespace wb {
 namespace {
 
 using enum Operation;
+using Model = host::DDDataModel;
 
-constexpr std::array<OperationInfo, 23> kOperations = {{
-    {"InitVariables", InitVariables, std::nullopt},
-    {"InitCommands", InitCommands, std::nullopt},
-    {"InitMenus", InitMenus, std::nullopt},
-    {"InitMethods", InitMethods, std::nullopt},
-    {"InitArrays", InitArrays, std::nullopt},
-    {"InitCollections", InitCollections, std::nullopt},
-    {"InitRelations", InitRelations, std::nullopt},
-    {"InitEditDisplays", InitEditDisplays, std::nullopt},
-    {"ComputeVarAttrs", ComputeVarAttrs, dd::kVariable},
-    {"ComputeVarType", ComputeVarType, dd::kVariable},
-    {"ComputeVarValidity", ComputeVarValidity, dd::kVariable},
-    {"ComputeCmdAttrs", ComputeCmdAttrs, dd::kCommand},
-    {"ComputeMenuAttrs", ComputeMenuAttrs, dd::kMenu},
-    {"ComputeMethodAttrs", ComputeMethodAttrs, dd::kMethod},
-    {"ComputeMethodValidity", ComputeMethodValidity, dd::kMethod},
-    {"ComputeRefreshSpecifier", ComputeRefreshSpecifier, dd::kRefreshRelation},
-    {"ComputeUnitSpecifier", ComputeUnitSpecifier, dd::kUnitRelation},
-    {"ComputeArrayAttrs", ComputeArrayAttrs, dd::kValueArray},
-    {"ComputeCollectionAttrs", ComputeCollectionAttrs, dd::kCollection},
-    {"ComputeEditDisplayAttrs", ComputeEditDisplayAttrs, dd::kEditDisplay},
-    {"ComputeWriteAsOneSpecifier", ComputeWriteAsOneSpecifier, std::int32_t{7}},
-    {"ExecuteMethodBody", ExecuteMethodBody, dd::kMethod},
-    {"GetCompilerAttrs", GetCompilerAttrs, std::nullopt},
-}};
+// The kind of item an operation takes by name; none for the Init operations
+// and GetCompilerAttrs.
+constexpr std::optional<std::int32_t> itemKindOf(Operation operation) {
+    switch (operation) {
+    case ComputeVarAttrs:
+    case ComputeVarType:
+    case ComputeVarValidity: return dd::kVariable;
+    case ComputeCmdAttrs: return dd::kCommand;
+    case ComputeMenuAttrs: return dd::kMenu;
+    case ComputeMethodAttrs:
+    case ComputeMethodValidity:
+    case ExecuteMethodBody: return dd::kMethod;
+    case ComputeRefreshSpecifier: return dd::kRefreshRelation;
+    case ComputeUnitSpecifier: return dd::kUnitRelation;
+    case ComputeArrayAttrs: return dd::kValueArray;
+    case ComputeCollectionAttrs: return dd::kCollection;
+    case ComputeEditDisplayAttrs: return dd::kEditDisplay;
+    case ComputeWriteAsOneSpecifier: return std::int32_t{7}; // the write-as-one relations
+    default: return std::nullopt;
+    }
+}
+
+constexpr OperationInfo kOperations[] = {
+#define WB_OPERATION_INFO(Class, Name, ...) {#Name, Name, itemKindOf(Name)},
+    DD_OPERATIONS_DDDataModel(WB_OPERATION_INFO)
+#undef WB_OPERATION_INFO
+};
 
 template <class View>
-host::Ptr<View> viewOf(const std::shared_ptr<StoredItem>& item) {
-    return std::dynamic_pointer_cast<View>(item);
+host::Ptr<View> viewOf(StoredItem* item) {
+    return std::dynamic_pointer_cast<View>(item->shared_from_this());
+}
+
+// One call of each form of operation, as a host makes it: the Init
+// operations on the store's lists, the others on the declared object of the
+// item (given where the operation takes an item).
+void call(Workbench& bench, void (Model::*operation)(host::ComponentModel&, host::ItemRefList&,
+                                                     host::ItemRefList&),
+          StoredItem*) {
+    (bench.server().*operation)(bench.model(), bench.commandList(), bench.relationList());
+}
+
+template <class Result, class Obj>
+void call(Workbench& bench,
+          Result (Model::*operation)(host::Kernel&, host::ComponentModel&, const std::string&,
+                                     host::Ptr<Obj>),
+          StoredItem* item) {
+    (bench.server().*operation)(bench.kernel(), bench.model(), item->name(), viewOf<Obj>(item));
+}
+
+void call(Workbench& bench,
+          void (Model::*operation)(host::Kernel&, host::ComponentModel&, const std::string&,
+                                   host::Ptr<host::MethodAttrs>, bool),
+          StoredItem* item) {
+    (bench.server().*operation)(bench.kernel(), bench.model(), item->name(),
+                                viewOf<host::MethodAttrs>(item), false);
+}
+
+void call(Workbench& bench, host::Ptr<host::KeyedCollection> (Model::*operation)(), StoredItem*) {
+    (bench.server().*operation)();
+}
+
+void run(Workbench& bench, Operation operation, StoredItem* item) {
+    switch (operation) {
+#define WB_RUN(Class, Name, ...) \
+    case Name: return call(bench, &Model::Name, item);
+        DD_OPERATIONS_DDDataModel(WB_RUN)
+#undef WB_RUN
+    }
 }
 
 } // namespace
@@ -57,22 +96,9 @@ const OperationInfo* findOperation(std::string_view name) {
 }
 
 void runInit(Workbench& bench, Operation operation) {
-    auto& server = bench.server();
-    auto& model = bench.model();
-    auto& commands = bench.commandList();
-    auto& relations = bench.relationList();
-    switch (operation) {
-    case InitVariables: return server.InitVariables(model, commands, relations);
-    case InitCommands: return server.InitCommands(model, commands, relations);
-    case InitMenus: return server.InitMenus(model, commands, relations);
-    case InitMethods: return server.InitMethods(model, commands, relations);
-    case InitArrays: return server.InitArrays(model, commands, relations);
-    case InitCollections: return server.InitCollections(model, commands, relations);
-    case InitRelations: return server.InitRelations(model, commands, relations);
-    case InitEditDisplays: return server.InitEditDisplays(model, commands, relations);
-    case GetCompilerAttrs: server.GetCompilerAttrs(); return;
-    default: throw UsageError("operation takes an item name");
-    }
+    if (kOperations[static_cast<std::size_t>(operation)].itemKind)
+        throw UsageError("operation takes an item name");
+    run(bench, operation, nullptr);
 }
 
 void runOnItem(Workbench& bench, const OperationInfo& info, const std::string& name) {
@@ -80,25 +106,7 @@ void runOnItem(Workbench& bench, const OperationInfo& info, const std::string& n
     auto item = bench.items().find(name, *info.itemKind);
     if (!item) throw UsageError("no item " + inQuotes(name) + " for " + std::string(info.name));
     item->evaluated = true;
-
-    auto& server = bench.server();
-    auto& kernel = bench.kernel();
-    auto& model = bench.model();
-    switch (info.operation) {
-    case ComputeVarAttrs: server.ComputeVarAttrs(kernel, model, name, viewOf<host::VariableAttrs>(item)); break;
-    case ComputeVarType: server.ComputeVarType(kernel, model, name, viewOf<host::VariableAttrs>(item)); break;
-    case ComputeVarValidity: server.ComputeVarValidity(kernel, model, name, viewOf<host::VariableAttrs>(item)); break;
-    case ComputeCmdAttrs: server.ComputeCmdAttrs(kernel, model, name, viewOf<host::CommandAttrs>(item)); break;
-    case ComputeMenuAttrs: server.ComputeMenuAttrs(kernel, model, name, viewOf<host::MenuAttrs>(item)); break;
-    case ComputeMethodAttrs: server.ComputeMethodAttrs(kernel, model, name, viewOf<host::MethodAttrs>(item)); break;
-    case ComputeMethodValidity: server.ComputeMethodValidity(kernel, model, name, viewOf<host::MethodAttrs>(item)); break;
-    case ComputeRefreshSpecifier: server.ComputeRefreshSpecifier(kernel, model, name, viewOf<host::RefreshRelation>(item)); break;
-    case ComputeUnitSpecifier: server.ComputeUnitSpecifier(kernel, model, name, viewOf<host::UnitRelation>(item)); break;
-    case ComputeArrayAttrs: server.ComputeArrayAttrs(kernel, model, name, viewOf<host::ArrayAttrs>(item)); break;
-    case ComputeCollectionAttrs: server.ComputeCollectionAttrs(kernel, model, name, viewOf<host::CollectionAttrs>(item)); break;
-    case ExecuteMethodBody: server.ExecuteMethodBody(kernel, model, name, viewOf<host::MethodAttrs>(item), false); break;
-    default: throw UsageError(std::string(info.name) + " has no items on this device");
-    }
+    run(bench, info.operation, item.get());
 }
 
 } // namespace wb

@@ -6,18 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "host/contract_table.h"
 #include "workbench/workbench.h"
 
 namespace wb {
 
 // The data-model operations a host calls, by their names.
 enum class Operation {
-    InitVariables, InitCommands, InitMenus, InitMethods, InitArrays, InitCollections,
-    InitRelations, InitEditDisplays,
-    ComputeVarAttrs, ComputeVarType, ComputeVarValidity, ComputeCmdAttrs, ComputeMenuAttrs,
-    ComputeMethodAttrs, ComputeMethodValidity, ComputeRefreshSpecifier, ComputeUnitSpecifier,
-    ComputeArrayAttrs, ComputeCollectionAttrs, ComputeEditDisplayAttrs,
-    ComputeWriteAsOneSpecifier, ExecuteMethodBody, GetCompilerAttrs,
+#define WB_OPERATION(Class, Name, ...) Name,
+    DD_OPERATIONS_DDDataModel(WB_OPERATION)
+#undef WB_OPERATION
 };
 
 struct OperationInfo {

@@ -5,6 +5,7 @@
 #include "workbench/input_text.h"
 #include "workbench/command_objects.h"
 #include "workbench/menu_objects.h"
+#include "workbench/server_connection.h"
 #include "workbench/variable_objects.h"
 
 namespace wb {
@@ -143,7 +144,8 @@ private:
 };
 
 Workbench::Workbench()
-    : items_(std::make_shared<ItemListObject>(recorder_)),
+    : server_(connectDataModel(classes_)),
+      items_(std::make_shared<ItemListObject>(recorder_)),
       commandList_(std::make_shared<ItemRefListObject>(recorder_)),
       relationList_(std::make_shared<ItemRefListObject>(recorder_)),
       kernel_(std::make_unique<KernelObject>(recorder_, *this)),
@@ -155,14 +157,14 @@ host::Kernel& Workbench::kernel() { return *kernel_; }
 host::ComponentModel& Workbench::model() { return *model_; }
 
 void Workbench::declareAll() {
-    server_.InitVariables(*model_, *commandList_, *relationList_);
-    server_.InitCommands(*model_, *commandList_, *relationList_);
-    server_.InitMenus(*model_, *commandList_, *relationList_);
-    server_.InitMethods(*model_, *commandList_, *relationList_);
-    server_.InitArrays(*model_, *commandList_, *relationList_);
-    server_.InitCollections(*model_, *commandList_, *relationList_);
-    server_.InitRelations(*model_, *commandList_, *relationList_);
-    server_.InitEditDisplays(*model_, *commandList_, *relationList_);
+    server_->InitVariables(*model_, *commandList_, *relationList_);
+    server_->InitCommands(*model_, *commandList_, *relationList_);
+    server_->InitMenus(*model_, *commandList_, *relationList_);
+    server_->InitMethods(*model_, *commandList_, *relationList_);
+    server_->InitArrays(*model_, *commandList_, *relationList_);
+    server_->InitCollections(*model_, *commandList_, *relationList_);
+    server_->InitRelations(*model_, *commandList_, *relationList_);
+    server_->InitEditDisplays(*model_, *commandList_, *relationList_);
 }
 
 void Workbench::setValue(const std::string& variable, host::Variant value) {
@@ -177,13 +179,13 @@ void Workbench::ensureEvaluated(StoredItem& item) {
     Recorder::Pause pause(recorder_);
     auto self = item.shared_from_this();
     if (auto variable = std::dynamic_pointer_cast<VariableObject>(self))
-        server_.ComputeVarAttrs(*kernel_, *model_, variable->name(), variable);
+        server_->ComputeVarAttrs(*kernel_, *model_, variable->name(), variable);
     else if (auto array = std::dynamic_pointer_cast<ArrayObject>(self))
-        server_.ComputeArrayAttrs(*kernel_, *model_, array->name(), array);
+        server_->ComputeArrayAttrs(*kernel_, *model_, array->name(), array);
     else if (auto collection = std::dynamic_pointer_cast<CollectionObject>(self))
-        server_.ComputeCollectionAttrs(*kernel_, *model_, collection->name(), collection);
+        server_->ComputeCollectionAttrs(*kernel_, *model_, collection->name(), collection);
     else if (auto command = std::dynamic_pointer_cast<CommandObject>(self))
-        server_.ComputeCmdAttrs(*kernel_, *model_, command->name(), command);
+        server_->ComputeCmdAttrs(*kernel_, *model_, command->name(), command);
 }
 
 void Workbench::addWithout(const Without& w) {

@@ -9,7 +9,7 @@
 
 #include "host/builtins.h"
 #include "host/kernel.h"
-#include "server/dd_data_model.h"
+#include "host/server.h"
 #include "workbench/class_library.h"
 #include "workbench/item_objects.h"
 #include "workbench/recorder.h"
@@ -43,7 +43,7 @@ public:
     Workbench(const Workbench&) = delete;
     Workbench& operator=(const Workbench&) = delete;
 
-    dd::DDDataModel& server() { return server_; }
+    host::DDDataModel& server() { return *server_; }
     host::Kernel& kernel();
     host::ComponentModel& model();
     host::ClassLibrary& classes() { return classes_; }
@@ -90,7 +90,7 @@ private:
 
     Recorder recorder_;
     ClassLibraryObject classes_{recorder_};
-    dd::DDDataModel server_{classes_};
+    host::Ptr<host::DDDataModel> server_;
     std::shared_ptr<ItemListObject> items_;
     std::shared_ptr<ItemRefListObject> commandList_;
     std::shared_ptr<ItemRefListObject> relationList_;

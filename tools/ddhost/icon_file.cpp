@@ -16,7 +16,7 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 } // namespace
 
-std::vector<std::uint8_t> iconFile(const dd::Picture& picture) {
+std::vector<std::uint8_t> iconFile(const host::Picture& picture) {
     const auto width = static_cast<std::uint32_t>(picture.width);
     const auto height = static_cast<std::uint32_t>(picture.height);
     const std::uint32_t colourRow = (width * 3 + 3) & ~3u;      // rows padded to 4 bytes

@@ -1,18 +1,18 @@
 #include <filesystem>
 #include <iomanip>
 
-#include "server/kernel_information.h"
 #include "tools/ddhost/commands.h"
 #include "tools/ddhost/icon_file.h"
 #include "tools/ddhost/output_file.h"
 #include "workbench/export.h"
 #include "workbench/input_text.h"
+#include "workbench/server_connection.h"
 
 namespace ddhost {
 
 namespace {
 
-std::string iconSize(const dd::Picture& p) {
+std::string iconSize(const host::Picture& p) {
     return std::to_string(p.width) + "x" + std::to_string(p.height) + ", " +
            std::to_string(p.bitsPerPixel()) + "-bit";
 }
@@ -20,7 +20,8 @@ std::string iconSize(const dd::Picture& p) {
 } // namespace
 
 int infoCommand(const Options& options, std::ostream& out) {
-    const dd::KernelInformation info;
+    const auto server = wb::connectKernelInformation();
+    const auto& info = *server;
     const auto manufacturerIcon = info.ManufacturerIcon();
     const auto deviceIcon = info.DeviceIcon();
 

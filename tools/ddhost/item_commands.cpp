@@ -1,11 +1,11 @@
 #include <map>
 
 #include "common/item_kind.h"
-#include "server/kernel_information.h"
 #include "tools/ddhost/commands.h"
 #include "tools/ddhost/text_view.h"
 #include "workbench/export.h"
 #include "workbench/input_text.h"
+#include "workbench/server_connection.h"
 
 namespace ddhost {
 
@@ -53,7 +53,8 @@ std::vector<std::shared_ptr<wb::StoredItem>> itemsOfKinds(wb::Workbench& bench,
 } // namespace
 
 int overviewCommand(std::ostream& out) {
-    const dd::KernelInformation info;
+    const auto server = wb::connectKernelInformation();
+    const auto& info = *server;
     wb::Workbench bench;
     bench.declareAll();
     out << info.DeviceName() << " (" << info.DeviceDescription() << ")\n"
