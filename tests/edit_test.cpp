@@ -170,6 +170,23 @@ TEST(InteractiveBuiltins, AnswersEntriesAndChoicesAndCancelsOnAnEmptyLineOrEndOf
     EXPECT_NE(choice.out.str().find("  1: mg/l\n  2: %SAT\n  3: hPa\n"), std::string::npos) << choice.out.str();
 }
 
+TEST(InteractiveBuiltins, AnEntryIsReadByItsVariablesTypeAndAskedAgainWhereItDoesNotFit) {
+    Terminal mode("300\n\xff\n1e400\n2\n");
+    EXPECT_EQ(mode.service->GetDeviceVariableValue("Mode", {}, "manu_mode"), 0);
+    mode.service->SaveValues();
+    EXPECT_EQ(mode.t.bench.find<wb::VariableObject>("manu_mode", dd::kVariable)->currentValue,
+              host::Variant(std::int32_t{2}));
+    const std::string shown = mode.out.str();
+    EXPECT_NE(shown.find("manu_mode takes a whole number from 0 to 255\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("is not UTF-8 text\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("is beyond the range of a double\n"), std::string::npos) << shown;
+
+    Terminal tag("1234\n"); // a text type takes digits as text
+    EXPECT_EQ(tag.service->GetDeviceVariableValue("Tag", {}, "tag"), 0);
+    tag.service->SaveValues();
+    EXPECT_EQ(tag.t.bench.find<wb::VariableObject>("tag", dd::kVariable)->currentValue, host::Variant("1234"));
+}
+
 TEST(InteractiveBuiltins, ShowsTheUsersLanguageWaitsOnDelaysAndFindsNoDevice) {
     Terminal terminal("hPa-Wert\n", "de");
     terminal.t.bench.setValue("manu_mode", 2);

@@ -113,8 +113,15 @@ std::optional<ScriptAnswer> InteractiveBuiltins::answer(Dialog dialog, const std
             const auto line = readLine(text(kValue));
             if (!line || line->empty()) return std::nullopt;
             if (dialog == Dialog::DeviceEntry) {
+                // Read as --set reads it; what the variable cannot hold is asked again.
+                const auto type = declaredType(entryVariable_);
                 try {
-                    return answerOf(ScriptAnswer::Kind::Value, parseValue(*line, {}));
+                    auto value = parseValue(*line, type);
+                    if (auto why = wb::misfit(type, value)) {
+                        out_ << entryVariable_ << " " << *why << "\n";
+                        continue;
+                    }
+                    return answerOf(ScriptAnswer::Kind::Value, std::move(value));
                 } catch (const UsageError& e) { // not UTF-8, or a number beyond a double
                     out_ << e.what() << "\n";
                     continue;

@@ -247,6 +247,7 @@ std::int32_t ScriptedBuiltins::GetDeviceVariableValue(const std::string& text, c
                                                       const std::string& variable) {
     record("GetDeviceVariableValue", text, ids, variable);
     show(text, ids);
+    entryVariable_ = variable;
     const auto given = ask(Dialog::DeviceEntry);
     std::int32_t result = 0;
     if (!given || given->kind == ScriptAnswer::Kind::Cancel) {

@@ -134,6 +134,7 @@ protected:
 
     std::ostream* display_;
     std::string language_;
+    std::string entryVariable_; // the variable a device entry asks for, while it asks
 
 private:
     struct Masks {
