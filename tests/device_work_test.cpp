@@ -305,8 +305,10 @@ TEST(ConfigurationFiles, MalformedFilesAreNamed) {
 
 TEST_F(DeviceFixture, ADiffNamesWhatDiffersWithLabelsAndUnitsInTheLanguage) {
     wb::Configuration left, right;
-    left.values = {{"manu_salinity", 1.0}, {"manu_mode", 0}, {"manu_altitude", 100}, {"manu_hold_time", 5}};
-    right.values = {{"manu_salinity", 2.5}, {"manu_mode", 1}, {"manu_altitude", 100}};
+    // A measured value differs from one reading to the next and is left out.
+    left.values = {{"manu_salinity", 1.0}, {"manu_mode", 0}, {"manu_altitude", 100}, {"manu_hold_time", 5},
+                   {"manu_meas_value_main", 7.84}};
+    right.values = {{"manu_salinity", 2.5}, {"manu_mode", 1}, {"manu_altitude", 100}, {"manu_meas_value_main", 6.29}};
     right.notApplicable = {"manu_hold_time"};
     const auto differences = wb::compareConfigurations(left, right, "de");
     ASSERT_EQ(differences.size(), 3u);

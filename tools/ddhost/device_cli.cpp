@@ -112,8 +112,9 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
     addLinkOptions(*diff, options);
     diff->footer(std::string(
                      "Lists every variable whose value differs, with its label, the values in their\n"
-                     "display formats and units, in the --lang language. With one FILE the other\n"
-                     "side is the device, uploaded now.\n\n") +
+                     "display formats and units, in the --lang language. Measured values (the\n"
+                     "dynamic variables) change with every reading and are not compared. With one\n"
+                     "FILE the other side is the device, uploaded now.\n\n") +
                  kDeviceHelp +
                  "\nExit status: 0 no differences, 1 differences (or the device failed), 2 bad input.");
     diff->callback([diff, &options] {

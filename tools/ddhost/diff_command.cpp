@@ -24,7 +24,10 @@ int diffCommand(const Options& options, std::ostream& out) {
     const auto differences = wb::compareConfigurations(left, right, options.language);
     for (const auto& d : differences)
         out << d.label << " (" << d.variable << "): " << d.left << " -> " << d.right << "\n";
-    out << (differences.empty() ? "No differences" : std::to_string(differences.size()) + " variables differ")
+    const auto count = differences.size();
+    out << (count == 0   ? std::string("No differences")
+            : count == 1 ? std::string("1 variable differs")
+                         : std::to_string(count) + " variables differ")
         << "\n";
     return differences.empty() ? 0 : 1;
 }

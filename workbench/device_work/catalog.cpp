@@ -44,6 +44,8 @@ CatalogEntry entryOf(const std::string& commandItem, const CommandObject& comman
     return entry;
 }
 
+} // namespace
+
 std::set<std::int32_t> classBitsOf(const VariableObject& variable) {
     std::set<std::int32_t> set;
     if (auto flags = std::dynamic_pointer_cast<ClassFlagsObject>(variable.classFlags))
@@ -51,8 +53,6 @@ std::set<std::int32_t> classBitsOf(const VariableObject& variable) {
             if (on) set.insert(bit);
     return set;
 }
-
-} // namespace
 
 Catalog::Catalog(Workbench& bench) {
     // Field types come from the variables' attributes.

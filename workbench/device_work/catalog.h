@@ -20,6 +20,9 @@ inline constexpr std::int32_t kDynamicClass = 9;     // measured or reported con
 inline constexpr std::int32_t kDiagnosticClass = 10; // status the device reports
 inline constexpr std::int32_t kLocalClass = 12;  // held by the host, never in the device
 
+// The class bits a variable's evaluated attributes set.
+std::set<std::int32_t> classBitsOf(const VariableObject& variable);
+
 // Command operation codes.
 inline constexpr std::int32_t kReadOperation = 0;
 inline constexpr std::int32_t kWriteOperation = 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/item_kind.h"
+#include "workbench/device_work/catalog.h"
 #include "workbench/device_work/writing.h"
 #include "workbench/export.h"
 #include "workbench/value_text.h"
@@ -45,6 +46,8 @@ std::vector<Difference> compareConfigurations(const Configuration& left, const C
         if (!va && !vb) continue;
         auto variable = a.bench->find<VariableObject>(name, dd::kVariable);
         evaluateItem(*a.bench, *variable);
+        // Measured values change from one reading to the next; they are not configuration.
+        if (classBitsOf(*variable).count(kDynamicClass)) continue;
         if (va && vb && sameOnWire(*variable, *va, *vb)) continue;
         differences.push_back({name, labelText(*variable, language), a.text(name, language), b.text(name, language)});
     }
