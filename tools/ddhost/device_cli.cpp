@@ -132,6 +132,11 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
         "Reads the dynamic variables (the primary and secondary values, the loop\n"
         "current, the measured values) and the status anew for every sample. On a\n"
         "terminal without --count the screen is redrawn until Ctrl-C.\n"));
+    monitor->callback([monitor, &options] {
+        // Without --count the count is 0 and the monitor runs until Ctrl-C.
+        if (monitor->get_option("--count")->count() > 0 && options.count < 1)
+            throw CLI::ValidationError("--count takes a number of samples from 1");
+    });
     commands.emplace_back(monitor, monitorCommand);
     return commands;
 }

@@ -63,7 +63,6 @@ bool waitUntil(Connection& connection, std::chrono::steady_clock::time_point due
 } // namespace
 
 int monitorCommand(const Options& options, std::ostream& out) {
-    if (options.count < 0) throw wb::UsageError("--count takes a number of samples from 1");
     if (options.interval < 0) throw wb::UsageError("--interval takes a number of seconds from 0");
     Connection connection(options, options.liveDevice, out);
     connection.connect();

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 
 #include "common/access_codes.h"
 #include "common/item_kind.h"
@@ -20,6 +21,11 @@ std::string defaultFileName(wb::Workbench& bench) {
 }
 
 int upload(Connection& connection, const Options& options, std::ostream& out) {
+    // Known before the device is read: the file's folder must be there.
+    const auto folder = std::filesystem::path(options.outFile).parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder))
+        throw wb::UsageError("cannot write configuration " + wb::inQuotes(options.outFile) + ": no folder " +
+                             wb::inQuotes(folder.string()));
     auto& session = connection.session();
     connection.connect();
     const std::string path = options.outFile.empty() ? defaultFileName(connection.bench()) : options.outFile;
