@@ -92,4 +92,12 @@ std::string unitText(Workbench& bench, const std::string& variable, const std::s
     return "";
 }
 
+std::string valueWithUnit(Workbench& bench, const VariableObject& variable, const host::Variant& value,
+                          const std::string& language) {
+    auto text = valueText(variable, value, language);
+    if (value.isEmpty()) return text;
+    if (const auto unit = unitText(bench, variable.name(), language); !unit.empty()) text += " " + unit;
+    return text;
+}
+
 } // namespace wb

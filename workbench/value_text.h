@@ -27,4 +27,9 @@ std::vector<std::string> bitTexts(const VariableObject& variable, std::int64_t v
 // relation names for it; empty where it has none.
 std::string unitText(Workbench& bench, const std::string& variable, const std::string& language);
 
+// A value as valueText gives it, followed by the variable's unit where it has
+// one and there is a value.
+std::string valueWithUnit(Workbench& bench, const VariableObject& variable, const host::Variant& value,
+                          const std::string& language);
+
 } // namespace wb

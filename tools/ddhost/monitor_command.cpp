@@ -37,9 +37,8 @@ Shown shown(wb::DeviceSession& session, const wb::Sample& sample, const std::str
         }
         auto variable = bench.find<wb::VariableObject>(name, dd::kVariable);
         wb::evaluateItem(bench, *variable);
-        auto text = wb::valueText(*variable, value, language);
-        if (const auto unit = wb::unitText(bench, name, language); !unit.empty()) text += " " + unit;
-        result.values.emplace_back(wb::labelText(*variable, language), text);
+        result.values.emplace_back(wb::labelText(*variable, language),
+                                   wb::valueWithUnit(bench, *variable, value, language));
     }
     return result;
 }

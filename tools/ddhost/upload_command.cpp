@@ -91,8 +91,7 @@ int readCommand(const Options& options, std::ostream& out) {
         }
         out << wb::labelText(*variable, options.language) << " (" << name << "): ";
         if (hasValue) {
-            out << wb::valueText(*variable, variable->currentValue, options.language);
-            if (const auto unit = wb::unitText(bench, name, options.language); !unit.empty()) out << " " << unit;
+            out << wb::valueWithUnit(bench, *variable, variable->currentValue, options.language);
         } else if (!applies) {
             out << "not applicable";
         } else {

@@ -33,10 +33,7 @@ std::pair<std::string, host::Variant> assignmentFor(wb::Workbench& bench, const 
 
 std::string shown(wb::Workbench& bench, const std::string& name, const host::Variant& value,
                   const std::string& language) {
-    auto variable = bench.find<wb::VariableObject>(name, dd::kVariable);
-    auto text = wb::valueText(*variable, value, language);
-    if (const auto unit = wb::unitText(bench, name, language); !unit.empty() && !value.isEmpty()) text += " " + unit;
-    return text;
+    return wb::valueWithUnit(bench, *bench.find<wb::VariableObject>(name, dd::kVariable), value, language);
 }
 
 std::string variables(std::size_t count) { return std::to_string(count) + (count == 1 ? " variable" : " variables"); }

@@ -27,9 +27,7 @@ struct Side {
         }
         auto variable = bench->find<VariableObject>(name, dd::kVariable);
         evaluateItem(*bench, *variable);
-        auto shown = valueText(*variable, *held, language);
-        if (const auto unit = unitText(*bench, name, language); !unit.empty()) shown += " " + unit;
-        return shown;
+        return valueWithUnit(*bench, *variable, *held, language);
     }
 };
 
