@@ -61,10 +61,11 @@ int simCommand(const Options& options, std::ostream& out, std::ostream& err) {
     } catch (const hart::PortError& e) {
         throw wb::UsageError(e.what());
     }
-    out << terminal->path() << std::endl;
-
+    // Before the path is out: whoever reads it may signal at once.
     stopServing = false;
     handleStopSignals(onStopSignal);
+    out << terminal->path() << std::endl;
+
     hart::Master::Trace trace;
     if (options.device.traceFrames)
         trace = [&err](const hart::TraceEntry& e) { err << hart::traceLine(e) << std::endl; };
