@@ -100,6 +100,22 @@ TEST(SimOnAPseudoTerminal, RefusesADeviceFileItCouldNotWriteBeforeServing) {
     }
 }
 
+TEST(SimOnAPseudoTerminal, BadOptionsAreOneLineAndExit2) {
+    const std::vector<std::string> cases[] = {
+        {"--pace", "-1"}, {"--pace", "fast"}, {"--pace", "200000"}, {"--pace", "1200.5"}, {"--state", ""},
+    };
+    for (const auto& options : cases) {
+        SCOPED_TRACE(options[0] + " " + options[1]);
+        std::vector<std::string> args = {"sim", "--pty"};
+        args.insert(args.end(), options.begin(), options.end());
+        const auto r = testing_support::ddhost(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("ddhost: " + options[0], 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
 TEST(SimOnAPseudoTerminal, ASecondSimulatorOnTheSameFileIsRefusedWhileTheFirstServes) {
     if (!testing_support::pseudoTerminals()) GTEST_SKIP() << "no pseudo-terminal here";
     Folder folder;

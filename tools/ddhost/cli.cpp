@@ -218,6 +218,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 "the transmitter with --device pty:PATH. It serves until interrupted (Ctrl-C, SIGTERM or\n"
                 "SIGHUP), then writes the device file. At a pace, a pause of more than a character time\n"
                 "inside a request ends it; at --pace 0 a pause of 100 ms does.\n"
+                "The device file keeps whether the device is unlocked, never its access code; while one\n"
+                "simulator serves it, another on the same file is refused.\n"
                 "The transmitter starts with the factory's configuration, takes the access codes from\n"
                 "DD_UNLOCK_CODE and DD_LOCK_CODE as the host does, and after a reset stays silent for\n"
                 "5 seconds.");
