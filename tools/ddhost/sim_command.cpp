@@ -40,19 +40,27 @@ void handleStopSignals(void (*handler)(int)) {
 // before anything is served.
 int simCommand(const Options& options, std::ostream& out, std::ostream& err) {
     const std::string& file = options.deviceFile;
-    std::optional<ports::FileLock> lock;
-    if (!file.empty()) {
+    const auto refuseUnsavable = [&file] {
         try {
             sim::checkDeviceFileCanBeSaved(file);
         } catch (const std::invalid_argument& e) {
             throw wb::UsageError(e.what());
         }
+    };
+    std::optional<ports::FileLock> lock;
+    if (!file.empty()) {
         try {
             lock.emplace(file);
+        } catch (const ports::FileInUse& e) {
+            err << "ddhost: device file " << e.what() << "\n";
+            return 1;
         } catch (const std::runtime_error& e) {
+            refuseUnsavable(); // a folder missing or read-only is the usual cause, and says more
             err << "ddhost: device file " << e.what() << "\n";
             return 1;
         }
+        // Only with the lock held: the trial goes through the file another simulator saves with.
+        refuseUnsavable();
     }
     auto simulator = simulatedTransmitter(options.faults, std::filesystem::exists(file) ? file : "");
     std::unique_ptr<ports::PseudoTerminal> terminal;
