@@ -30,7 +30,8 @@ void loadDeviceFile(Simulator& simulator, const std::string& path);
 
 // Refuses, with std::invalid_argument and one line, a device file that could
 // not be written when the simulator stops: its folder is missing, is no
-// folder or takes no new file, or the path is a folder.
+// folder or takes no new file, or the path is a folder. It tries the
+// temporary file a save goes through: call it with the file's lock held.
 void checkDeviceFileCanBeSaved(const std::string& path);
 
 // Writes the simulator's state whole, values in the order of factoryValues():

@@ -14,11 +14,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How often the loop looks at the stop flag while the line is quiet or a reply waits.
+// How often the loop looks at the stop flag while the line is quiet, and while a reply waits.
 constexpr LinkTime kPoll = 100ms;
 constexpr LinkTime kStopCheck = 20ms;
+// Without a pace the requests come whole from a host's one write; a pause
+// this long inside one is no scheduling hiccup of a loaded machine.
 constexpr LinkTime kGapAtOnce = 100ms;
-constexpr std::uint32_t kBitsPerCharacter = 11;
 // From a request's last character to the reply's first.
 constexpr double kTurnaroundCharacters = 2;
 
@@ -50,7 +51,9 @@ void sendPaced(hart::Transport& port, std::span<const std::uint8_t> bytes, LinkT
 
 LinkTime LinePace::character() const {
     if (bitRate == 0) return LinkTime::zero();
-    return std::chrono::duration_cast<LinkTime>(std::chrono::duration<double>(double(kBitsPerCharacter) / bitRate));
+    hart::LinkSettings line;
+    line.bitRate = bitRate;
+    return line.characters(1);
 }
 
 LinkTime LinePace::longestGap() const { return bitRate == 0 ? kGapAtOnce : character(); }
