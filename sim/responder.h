@@ -21,6 +21,7 @@ struct Response {
 // line, answers those addressed to it, and puts the reply into a frame. A
 // short frame reaches it with command 0 and its polling address; a long one
 // with its unique address, or with the all-zero address for command 11.
+// Its frames carry the burst bit while it is in burst mode.
 class Responder {
 public:
     explicit Responder(Transmitter& transmitter, std::size_t preambles = hart::kDefaultPreambles);
@@ -28,11 +29,17 @@ public:
     // None: the request is not for this transmitter, or it stays silent.
     std::optional<Response> respond(const hart::Frame& request, LinkTime now);
 
+    // The next burst frame, naming the primary and the secondary master in
+    // turn; none while the transmitter does not burst.
+    std::optional<Response> burst(LinkTime now);
+
 private:
     bool addressed(const hart::Frame& request) const;
+    Response framed(hart::Frame frame, const Answer& answer) const;
 
     Transmitter& transmitter_;
     std::size_t preambles_;
+    bool burstToPrimary_ = true;
 };
 
 } // namespace sim
