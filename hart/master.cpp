@@ -150,8 +150,8 @@ bool Master::answers(const Frame& reply, const Frame& request) const {
 // After a transaction the link stays quiet for RT2, in which another master
 // may take it; whatever arrives meanwhile is no reply to us. With a device
 // bursting, the turn comes with a burst frame naming this master, or after
-// RT1 of quiet. A frame under way is let finish; a line that never gives a
-// turn is waited on no longer than a reply can take.
+// RT1 of quiet; a line that never gives a turn is waited on no longer than
+// a reply can take.
 void Master::awaitTurn() {
     const LinkTime start = port_.now();
     if (turnUntil_ && start < *turnUntil_ && receiver_.idle()) {
@@ -163,7 +163,6 @@ void Master::awaitTurn() {
     if (bursting_) quietEnds = std::max(quietEnds, start + settings_.rt1());
     if (start >= quietEnds) return;
     const LinkTime giveUp = start + settings_.rt1() + settings_.longestReply();
-    const LinkTime characterTimeout = settings_.characters(settings_.characterTimeout);
     std::array<std::uint8_t, 64> buffer{};
     bool turn = false;
     while (!turn) {
@@ -177,9 +176,11 @@ void Master::awaitTurn() {
         counts_.bytesReceived += n;
         // A burst frame naming us counts only where nothing followed it.
         for (std::size_t i = 0; i < n; ++i) turn = note(receiver_.push(buffer[i]));
-        const LinkTime after = port_.now();
-        if (bursting_) quietEnds = std::max(quietEnds, after + settings_.rt1());
-        if (!receiver_.idle()) quietEnds = std::max(quietEnds, after + characterTimeout);
+        // With a device bursting the line must be quiet for RT1, and a burst
+        // frame under way is let finish; other talk holds the master back no
+        // longer than RT2.
+        bursting_ = bursting_ || receiver_.underWay() == FrameType::Burst;
+        if (bursting_) quietEnds = std::max(quietEnds, port_.now() + settings_.rt1());
     }
     if (!turn) note(receiver_.gap());
     turnUntil_.reset();

@@ -274,6 +274,9 @@ struct TimedLine {
     }
 };
 
+// Link times add up characters each rounded to the nanosecond.
+constexpr std::chrono::microseconds kRounding{1};
+
 TEST(HartMasterWithBursts, RequestsGoInTheMastersTurnBetweenBurstFrames) {
     const hart::LinkSettings settings;
     auto fake = std::make_unique<FakeTransmitter>([](const sim::Request& r, std::size_t) {
@@ -308,7 +311,7 @@ TEST(HartMasterWithBursts, RequestsGoInTheMastersTurnBetweenBurstFrames) {
         const auto& before = entries[i - 1];
         EXPECT_EQ(before.text.rfind("< BACK burst long 1A-C3-0A0B0C cmd 1", 0), 0u) << before.text;
         const auto start = entries[i].at - settings.characters(static_cast<double>(entries[i].bytes));
-        EXPECT_GE(start, before.at);
+        EXPECT_GE(start + kRounding, before.at);
         EXPECT_LE(start - before.at, settings.characters(settings.rt2));
         ++turns;
     }
@@ -330,9 +333,9 @@ TEST(HartMasterWithBursts, RequestsGoInTheMastersTurnBetweenBurstFrames) {
         lastEnd = e.at;
     }
     ASSERT_EQ(gaps.size(), 2u);
-    EXPECT_GE(gaps[0], settings.rt1());
+    EXPECT_GE(gaps[0] + kRounding, settings.rt1());
     EXPECT_LT(gaps[1], settings.rt1());
-    EXPECT_GE(gaps[1], settings.characters(settings.rt2));
+    EXPECT_GE(gaps[1] + kRounding, settings.characters(settings.rt2));
 }
 
 } // namespace

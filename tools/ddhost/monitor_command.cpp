@@ -139,20 +139,24 @@ int monitorCommand(const Options& options, std::ostream& out) {
         watch(connection, monitor, options, out);
         return 0;
     }
-    monitor.startBurst();
     // Burst mode goes off on every way out while the device answers; where
     // the watch failed first, its failure is the one reported.
     std::exception_ptr failure;
     try {
+        monitor.startBurst();
         watch(connection, monitor, options, out);
     } catch (...) {
         failure = std::current_exception();
     }
-    try {
-        monitor.stopBurst();
-    } catch (const std::exception& e) {
-        if (!failure) throw;
-        if (options.diagnostics) *options.diagnostics << "ddhost: burst mode may still be on: " << e.what() << "\n";
+    if (monitor.burstMayBeOn()) {
+        try {
+            monitor.stopBurst();
+        } catch (const std::exception& e) {
+            const std::string why = std::string("burst mode may still be on: ") + e.what();
+            if (!failure && dynamic_cast<const wb::SessionStopped*>(&e)) throw wb::SessionStopped(why);
+            if (!failure) throw;
+            if (options.diagnostics) *options.diagnostics << "ddhost: " << why << "\n";
+        }
     }
     if (failure) std::rethrow_exception(failure);
     return 0;

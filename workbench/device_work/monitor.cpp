@@ -77,21 +77,25 @@ std::int32_t Monitor::burstCommand() const {
     return *best;
 }
 
-void Monitor::writeBurstSetting(std::int32_t command, std::int32_t value, DeviceSession::OnStop onStop) {
+// False when the device refused the setting.
+bool Monitor::writeBurstSetting(std::int32_t command, std::int32_t value, DeviceSession::OnStop onStop) {
     const auto& entry = burstSetting(session_.catalog(), command);
     session_.bench().setValue(entry.requested.front(), value);
     const auto reply = session_.exchange(entry, onStop);
-    if (reply.responseCode == 0) return;
+    if (reply.responseCode == 0) return true;
     const auto code = session_.catalog().responseCode(entry, reply.responseCode);
-    if (!code || !isWarning(code->type))
-        throw SessionStopped("the device refused command " + std::to_string(command) + ": " +
-                             session_.responseText(entry, reply.responseCode));
+    if (code && isWarning(code->type)) return true;
+    refusal_ = "the device refused command " + std::to_string(command) + ": " +
+               session_.responseText(entry, reply.responseCode);
+    return false;
 }
 
 void Monitor::startBurst() {
     const auto command = burstCommand();
-    writeBurstSetting(kWriteBurstCommand, command, DeviceSession::OnStop::Refuse);
-    writeBurstSetting(kBurstModeControl, kBurstOn, DeviceSession::OnStop::Refuse);
+    if (!writeBurstSetting(kWriteBurstCommand, command, DeviceSession::OnStop::Refuse)) throw SessionStopped(refusal_);
+    burstMayBeOn_ = true;
+    burstMayBeOn_ = writeBurstSetting(kBurstModeControl, kBurstOn, DeviceSession::OnStop::Refuse);
+    if (!burstMayBeOn_) throw SessionStopped(refusal_);
 }
 
 Sample Monitor::burstSample(std::chrono::milliseconds wait, bool fresh) {
@@ -107,6 +111,9 @@ Sample Monitor::burstSample(std::chrono::milliseconds wait, bool fresh) {
     return taken(std::move(sample));
 }
 
-void Monitor::stopBurst() { writeBurstSetting(kBurstModeControl, kBurstOff, DeviceSession::OnStop::Proceed); }
+void Monitor::stopBurst() {
+    if (!writeBurstSetting(kBurstModeControl, kBurstOff, DeviceSession::OnStop::Proceed)) throw SessionStopped(refusal_);
+    burstMayBeOn_ = false;
+}
 
 } // namespace wb

@@ -52,12 +52,18 @@ public:
     // SessionStopped when the device does not answer or refuses.
     void stopBurst();
 
+    // Burst mode was asked for and not refused, nor turned off since: the
+    // device may be bursting (also where it did not answer).
+    bool burstMayBeOn() const { return burstMayBeOn_; }
+
 private:
-    void writeBurstSetting(std::int32_t command, std::int32_t value, DeviceSession::OnStop onStop);
+    bool writeBurstSetting(std::int32_t command, std::int32_t value, DeviceSession::OnStop onStop);
     Sample taken(Sample sample) const;
 
     DeviceSession& session_;
     std::vector<std::string> variables_;
+    bool burstMayBeOn_ = false;
+    std::string refusal_; // of the last setting refused
 };
 
 } // namespace wb
