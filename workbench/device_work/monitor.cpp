@@ -93,7 +93,7 @@ bool Monitor::writeBurstSetting(std::int32_t command, std::int32_t value, Device
 void Monitor::startBurst() {
     const auto command = burstCommand();
     if (!writeBurstSetting(kWriteBurstCommand, command, DeviceSession::OnStop::Refuse)) throw SessionStopped(refusal_);
-    burstMayBeOn_ = true;
+    burstMayBeOn_ = true; // stays so where the device took it and its reply got lost
     burstMayBeOn_ = writeBurstSetting(kBurstModeControl, kBurstOn, DeviceSession::OnStop::Refuse);
     if (!burstMayBeOn_) throw SessionStopped(refusal_);
 }
