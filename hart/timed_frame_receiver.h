@@ -25,6 +25,9 @@ public:
     // character is overdue.
     const std::vector<FrameReceiver::Event>& quiet(LinkTime now);
 
+    // No frame begun.
+    bool idle() const { return receiver_.idle(); }
+
     // When the next character is due; none once the line has been quiet.
     std::optional<LinkTime> deadline() const;
 

@@ -22,6 +22,7 @@ struct Response {
 // short frame reaches it with command 0 and its polling address; a long one
 // with its unique address, or with the all-zero address for command 11. A
 // reply starts with the preambles the transmitter held when the request came.
+// Its frames carry the burst bit while it is in burst mode.
 class Responder {
 public:
     explicit Responder(Transmitter& transmitter);
@@ -29,10 +30,16 @@ public:
     // None: the request is not for this transmitter, or it stays silent.
     std::optional<Response> respond(const hart::Frame& request, LinkTime now);
 
+    // The next burst frame, naming the primary and the secondary master in
+    // turn; none while the transmitter does not burst.
+    std::optional<Response> burst(LinkTime now);
+
 private:
     bool addressed(const hart::Frame& request) const;
+    Response framed(hart::Frame frame, const Answer& answer, std::size_t preambles) const;
 
     Transmitter& transmitter_;
+    bool burstToPrimary_ = true;
 };
 
 } // namespace sim

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "hart/timed_frame_receiver.h"
+#include "sim/burst_cycle.h"
 #include "sim/responder.h"
 
 namespace sim {
@@ -49,14 +50,15 @@ void sendPaced(hart::Transport& port, std::span<const std::uint8_t> bytes, LinkT
 
 } // namespace
 
-LinkTime LinePace::character() const {
-    if (bitRate == 0) return LinkTime::zero();
-    hart::LinkSettings line;
-    line.bitRate = bitRate;
-    return line.characters(1);
-}
+LinkTime LinePace::character() const { return bitRate == 0 ? LinkTime::zero() : line().characters(1); }
 
 LinkTime LinePace::longestGap() const { return bitRate == 0 ? kGapAtOnce : character(); }
+
+hart::LinkSettings LinePace::line() const {
+    hart::LinkSettings settings;
+    if (bitRate != 0) settings.bitRate = bitRate;
+    return settings;
+}
 
 void serve(hart::Transport& port, Transmitter& transmitter, const std::atomic<bool>& stop,
            const hart::Master::Trace& trace, LinePace pace) {
@@ -66,27 +68,42 @@ void serve(hart::Transport& port, Transmitter& transmitter, const std::atomic<bo
     const auto turnaround = std::chrono::duration_cast<LinkTime>(character * kTurnaroundCharacters);
     std::array<std::uint8_t, 256> buffer{};
 
+    const hart::LinkSettings line = pace.line();
+    BurstCycle cycle(line);
+    // The line is taken until the frame's last character is on it, however
+    // fast the port takes it.
+    auto send = [&](const Response& response) {
+        const LinkTime start = port.now();
+        sendPaced(port, response.bytes, character, stop);
+        if (!stop && trace) trace({true, hart::LinkFault::None, &response.frame, response.bytes});
+        return std::max(port.now(), start + line.characters(static_cast<double>(response.bytes.size())));
+    };
     auto heard = [&](const std::vector<hart::FrameReceiver::Event>& events) {
         for (const auto& event : events) {
             if (stop) return;
+            const LinkTime heardAt = port.now();
+            cycle.heard(heardAt);
             const bool whole = event.fault == hart::LinkFault::None;
             if (trace) trace({false, event.fault, whole ? &event.frame : nullptr, event.bytes});
             if (!whole) continue;
-            const LinkTime heardAt = port.now();
             auto response = responder.respond(event.frame, heardAt);
             if (!response) continue;
             if (!waitUntil(port, heardAt + turnaround + response->delay, stop)) return;
-            sendPaced(port, response->bytes, character, stop);
-            if (!stop && trace) trace({true, hart::LinkFault::None, &response->frame, response->bytes});
+            cycle.replied(send(*response));
         }
     };
+    const auto burstWaits = [&] { return transmitter.bursting() && receiver.idle(); };
 
     while (!stop) {
         const LinkTime now = port.now();
-        const std::size_t n = port.read(buffer, receiver.deadline().value_or(now + kPoll));
+        LinkTime until = receiver.deadline().value_or(now + kPoll);
+        if (burstWaits()) until = std::min(until, std::max(cycle.due(), now));
+        const std::size_t n = port.read(buffer, until);
         const LinkTime at = port.now();
         if (n == 0) {
             heard(receiver.quiet(at));
+            if (burstWaits() && port.now() >= cycle.due())
+                if (auto burst = responder.burst(port.now())) cycle.burst(send(*burst));
             continue;
         }
         for (std::size_t i = 0; i < n; ++i) heard(receiver.push(buffer[i], at));

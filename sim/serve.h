@@ -22,12 +22,14 @@ struct LinePace {
     // request comes in one piece, a pause long enough that a loaded machine
     // does not make one.
     LinkTime longestGap() const;
+    // The line whose timing burst frames keep: the pace's, HART's own at once.
+    hart::LinkSettings line() const;
 };
 
 // Answers the requests that arrive on a port until stop is set: a simulated
 // transmitter behind a pseudo-terminal or a modem, in real time. trace sees
-// each frame heard (not sent) and each reply sent. Stop also ends a reply
-// under way and a delay before one.
+// each frame heard (not sent) and each reply and burst frame sent. Stop also
+// ends a reply under way and a delay before one.
 void serve(hart::Transport& port, Transmitter& transmitter, const std::atomic<bool>& stop,
            const hart::Master::Trace& trace = {}, LinePace pace = {});
 

@@ -48,7 +48,8 @@ struct ExchangeName {
 // commands do. A reset (command 42, or the device's own reset written to
 // member 148) answers first, then keeps the device silent for the reset time.
 // The faults are applied in their order: silence, busy, then the frame
-// faults of the answer.
+// faults of the answer. In burst mode (commands 108 and 109) it publishes
+// the reply to its burst command; the faults spare burst frames.
 class Simulator final : public Transmitter {
 public:
     // Throws std::invalid_argument for a device id beyond three bytes, and when
@@ -57,6 +58,8 @@ public:
 
     const Identity& identity() const override { return identity_; }
     Answer answer(const Request& request, LinkTime now) override;
+    bool bursting() const override;
+    std::optional<Burst> burst(LinkTime now) override;
 
     // The value the device holds under a variable's name; empty for none.
     const host::Variant& value(const std::string& variable) const { return device_.memory.value(variable); }
@@ -77,6 +80,7 @@ public:
 
 private:
     Answer carryOut(const Request& request, LinkTime now);
+    bool resetting(LinkTime now) const;
     Answer reply(const CommandItem* command, std::int32_t responseCode, const wb::TransactionFields* transaction);
     void apply(const DeviceState& state);
     void syncIdentity();

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "hart/frame.h"
@@ -47,6 +48,12 @@ struct Answer {
     FrameFaults faults;
 };
 
+// What a device in burst mode publishes: the reply to its burst command.
+struct Burst {
+    std::uint8_t command = 0;
+    Answer answer;
+};
+
 // The simulated transmitter at the level of commands. Framing, addressing
 // and the wire belong to the link layer; this class decides what to answer.
 class Transmitter {
@@ -54,6 +61,11 @@ public:
     virtual ~Transmitter() = default;
     virtual const Identity& identity() const = 0;
     virtual Answer answer(const Request& request, LinkTime now) = 0;
+    // Whether it is in burst mode.
+    virtual bool bursting() const { return false; }
+    // What its next burst frame carries; none while it is not in burst mode
+    // or cannot speak.
+    virtual std::optional<Burst> burst(LinkTime) { return std::nullopt; }
 };
 
 } // namespace sim

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstddef>
+#include <optional>
 
 #include "hart/transaction_codec.h"
 
@@ -17,6 +18,13 @@ struct DeviceReply {
     std::int32_t responseCode = 0;
     std::int32_t deviceStatus = 0;
     hart::Values values;            // what the reply carried; already in the store
+};
+
+// A frame the device published by itself in burst mode: the reply to its
+// burst command.
+struct BurstReply {
+    std::int32_t command = 0;
+    DeviceReply reply;
 };
 
 // What crossed the link so far.
@@ -43,6 +51,13 @@ public:
     virtual DeviceReply send(Workbench& bench, std::int32_t command, std::int32_t transaction,
                              const hart::Values& assigned) = 0;
     virtual LinkFigures figures() const = 0;
+
+    // The next burst frame of this device heard within the wait (the link's
+    // time), its values already in the store; none when none came. A device
+    // that cannot burst never has one.
+    virtual std::optional<BurstReply> listen(Workbench&, std::chrono::milliseconds) { return std::nullopt; }
+    // Drops the burst frames heard and not taken yet.
+    virtual void forgetHeard() {}
 };
 
 } // namespace wb

@@ -49,6 +49,7 @@ struct Options {
     bool dryRun = false;                // download
     int count = 0;                      // monitor: samples, 0 until Ctrl-C
     double interval = 1.0;              // monitor: seconds between samples
+    bool burst = false;                 // monitor: the values of the device's burst frames
     bool outputIsTerminal = false;      // progress bars and redrawn screens only there
 };
 

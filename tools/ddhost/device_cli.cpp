@@ -128,10 +128,19 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
     monitor->add_option("--count", options.count, "Take N samples, one a line, then end")->type_name("N");
     monitor->add_option("--interval", options.interval, "Seconds between samples")->capture_default_str();
     monitor->add_flag("--json", options.json, "Print each sample as one JSON object a line");
+    monitor->add_flag("--burst", options.burst,
+                      "Turn the device's burst mode on and show the values of its burst frames "
+                      "instead of asking for them; burst mode goes off at the end");
     monitor->footer(footer(
         "Reads the dynamic variables (the primary and secondary values, the loop\n"
         "current, the measured values) and the status anew for every sample. On a\n"
-        "terminal without --count the screen is redrawn until Ctrl-C.\n"));
+        "terminal without --count the screen is redrawn until Ctrl-C. A sample the\n"
+        "device does not answer shows as missing, and the next one asks again.\n"
+        "\n"
+        "With --burst the device publishes the reply of its burst command (the one\n"
+        "carrying the most of these values) by itself; each sample is the next burst\n"
+        "frame once the sample is due, missing where none comes within 3 s. Burst\n"
+        "mode is turned off at the end: count reached, Ctrl-C or an error.\n"));
     monitor->callback([monitor, &options] {
         // Without --count the count is 0 and the monitor runs until Ctrl-C.
         if (monitor->get_option("--count")->count() > 0 && options.count < 1)

@@ -45,8 +45,18 @@ void DeviceSession::connect(std::uint8_t pollingAddress) {
                              " refused to identify itself: " + responseText(identification, reply.responseCode));
 }
 
-DeviceReply DeviceSession::exchange(const CatalogEntry& entry) {
+void DeviceSession::throwIfStopRequested() const {
     if (hooks_.stopRequested && hooks_.stopRequested()) throw SessionStopped("stopped at the user's request", true);
+}
+
+void DeviceSession::takeValues(const DeviceReply& reply) {
+    deviceStatus_ = reply.deviceStatus;
+    for (const auto& [name, value] : reply.values)
+        if (catalog_.isDeviceVariable(name)) fresh_.insert(name);
+}
+
+DeviceReply DeviceSession::exchange(const CatalogEntry& entry, OnStop onStop) {
+    if (onStop == OnStop::Refuse) throwIfStopRequested();
     auto reply = device_.send(bench_, entry.command, entry.transaction);
     const std::string what = "command " + std::to_string(entry.command) +
                              (entry.transaction ? " transaction " + std::to_string(entry.transaction) : "");
@@ -54,10 +64,23 @@ DeviceReply DeviceSession::exchange(const CatalogEntry& entry) {
     if (reply.commErrors)
         throw SessionStopped("the device reported communication errors (" + std::to_string(reply.commErrors) +
                              ") to " + what);
-    deviceStatus_ = reply.deviceStatus;
-    for (const auto& [name, value] : reply.values)
-        if (catalog_.isDeviceVariable(name)) fresh_.insert(name);
+    takeValues(reply);
     return reply;
+}
+
+std::optional<BurstReply> DeviceSession::listen(std::chrono::milliseconds wait, bool fresh) {
+    // In slices, so that a stop asked for meanwhile is seen soon.
+    constexpr std::chrono::milliseconds kSlice{100};
+    if (fresh) device_.forgetHeard();
+    for (auto left = wait; left > std::chrono::milliseconds::zero(); left -= kSlice) {
+        throwIfStopRequested();
+        if (auto burst = device_.listen(bench_, std::min(left, kSlice))) {
+            if (burst->reply.commErrors) continue;
+            takeValues(burst->reply);
+            return burst;
+        }
+    }
+    return std::nullopt;
 }
 
 bool DeviceSession::runMethod(const std::string& method) {

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -80,8 +82,16 @@ public:
     void markStale(const std::vector<std::string>& variables);
 
     // One exchange; throws SessionStopped when the device does not answer or
-    // the user asked to stop.
-    DeviceReply exchange(const CatalogEntry& entry);
+    // the user asked to stop. What must reach the device also after a stop
+    // (putting it back as it was) goes regardless.
+    enum class OnStop { Refuse, Proceed };
+    DeviceReply exchange(const CatalogEntry& entry, OnStop onStop = OnStop::Refuse);
+
+    // The next burst frame the device publishes within the wait (the link's
+    // time), its values fresh; none when none came. Frames heard earlier
+    // are dropped where fresh is asked. Throws SessionStopped when the user
+    // asked to stop.
+    std::optional<BurstReply> listen(std::chrono::milliseconds wait, bool fresh);
 
     // Runs a method of the description; false when it ended through its abort
     // methods, or when no method runner is attached.
@@ -98,6 +108,8 @@ public:
 
 private:
     ReadReport readRounds(std::set<std::string> wanted, bool withInputs);
+    void throwIfStopRequested() const;
+    void takeValues(const DeviceReply& reply);
     void settleAfterActions(const std::vector<std::string>& readNow);
 
     Workbench& bench_;
