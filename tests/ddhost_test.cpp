@@ -163,6 +163,7 @@ TEST(Ddhost, ErrorLinesShowInputShortAndEscaped) {
         {{"export", "--set", "manu_mode=1e10"},
          "ddhost: --set 'manu_mode=1e10': manu_mode takes a whole number from 0 to 255\n"},
         {{"export", "--set", "manu_mode=1e400"}, "ddhost: the number '1e400' is beyond the range of a double\n"},
+        {{"export", "--set", "manu_mode=1e-400"}, "ddhost: the number '1e-400' is not a whole number\n"},
         {{"export", "--set", "manu_mode=1", "--set", "manu_mode=1"}, "ddhost: --set gives 'manu_mode' twice\n"},
         {{"export", "--without", "DTMData:TAG"},
          "ddhost: DTMData is the host's connection data and always there: --without takes an element of an "
