@@ -150,6 +150,7 @@ TEST(FileReaders, AConfigurationRefusesEachMemberOfAnotherTypeOrUnknown) {
         {"/figures/transactions", -1, nullptr, nullptr, "figures.transactions: must be a whole number from 0"},
         {"/figures/link_time_ms", "0.5", nullptr, nullptr, "figures.link_time_ms: must be a number"},
         {nullptr, nullptr, "\"manu_mode\": 1", "\"manu_mode\": 1e400", "not JSON: number overflow parsing '1e400'"},
+        {nullptr, nullptr, "\"manu_mode\": 1", "\"manu_mode\": 1e-400", "not JSON: number underflow parsing '1e-400'"},
         // What it does not know, and what it must not hold.
         {"/extra", 1, nullptr, nullptr, "top level: unknown key \"extra\""},
         {"/link/speed", 1200, nullptr, nullptr, "link: unknown key \"speed\""},

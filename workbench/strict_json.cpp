@@ -26,6 +26,13 @@ std::string libraryMessage(const std::exception& e) {
     return message;
 }
 
+// Whether a JSON number's digits before its exponent are all zeros.
+bool isZero(std::string_view number) {
+    for (const char c : number.substr(0, number.find_first_of("eE")))
+        if (c >= '1' && c <= '9') return false;
+    return true;
+}
+
 // Builds the document as the parser reads it. The library's own filtering
 // parser rescans a list for discarded values after every object it holds,
 // which makes a long list of objects quadratic; this one keeps no more than
@@ -38,7 +45,12 @@ public:
     bool boolean(bool value) override { return add(value) != nullptr; }
     bool number_integer(number_integer_t value) override { return add(value) != nullptr; }
     bool number_unsigned(number_unsigned_t value) override { return add(value) != nullptr; }
-    bool number_float(number_float_t value, const string_t&) override { return add(value) != nullptr; }
+    bool number_float(number_float_t value, const string_t& text) override {
+        // The library refuses a number beyond a double; one that only rounds
+        // to 0 is refused alike rather than taken as 0.
+        if (value == 0 && !isZero(text)) return refuse("not JSON", "number underflow parsing " + inQuotes(text));
+        return add(value) != nullptr;
+    }
     bool string(string_t& value) override { return add(std::move(value)) != nullptr; }
     bool binary(binary_t&) override { return refuse(place(), "binary values are not JSON text"); }
 
