@@ -35,29 +35,28 @@ bool isZero(std::string_view number) {
 
 // Builds the document as the parser reads it. The library's own filtering
 // parser rescans a list for discarded values after every object it holds,
-// which makes a long list of objects quadratic; this one keeps no more than
-// the containers open.
+// which makes a long list of objects quadratic; this one only appends.
 class StrictBuilder final : public nlohmann::json_sax<Json> {
 public:
     explicit StrictBuilder(int maxDepth) : maxDepth_(static_cast<std::size_t>(maxDepth)) {}
 
-    bool null() override { return add(nullptr) != nullptr; }
-    bool boolean(bool value) override { return add(value) != nullptr; }
-    bool number_integer(number_integer_t value) override { return add(value) != nullptr; }
-    bool number_unsigned(number_unsigned_t value) override { return add(value) != nullptr; }
+    bool null() override { return add(nullptr); }
+    bool boolean(bool value) override { return add(value); }
+    bool number_integer(number_integer_t value) override { return add(value); }
+    bool number_unsigned(number_unsigned_t value) override { return add(value); }
     bool number_float(number_float_t value, const string_t& text) override {
         // The library refuses a number beyond a double; one that only rounds
         // to 0 is refused alike rather than taken as 0.
         if (value == 0 && !isZero(text)) return refuse("not JSON", "number underflow parsing " + inQuotes(text));
-        return add(value) != nullptr;
+        return add(value);
     }
-    bool string(string_t& value) override { return add(std::move(value)) != nullptr; }
-    bool binary(binary_t&) override { return refuse(place(), "binary values are not JSON text"); }
+    bool string(string_t& value) override { return add(std::move(value)); }
+    bool binary(binary_t&) override { return refuse(where(), "binary values are not JSON text"); }
 
     bool start_object(std::size_t) override { return open(Json::object()); }
     bool key(string_t& key) override {
         if (open_.back().value->contains(key))
-            return refuse(place(), "the key \"" + shown(key) + "\" comes twice in one object");
+            return refuse(where(), "the key \"" + shown(key) + "\" comes twice in one object");
         key_ = std::move(key);
         return true;
     }
@@ -74,13 +73,20 @@ public:
 
 private:
     // A container being filled, and how its parent names it: a key, or an
-    // index in brackets.
+    // index.
     struct Open {
         Json* value;
         std::string name;
+        bool indexed;
     };
 
-    template <class Value> Json* add(Value&& value) {
+    template <class Value> bool add(Value&& value) {
+        place(std::forward<Value>(value));
+        return true;
+    }
+
+    // The value put in its place; where it is now.
+    template <class Value> Json* place(Value&& value) {
         if (open_.empty()) {
             root_ = std::forward<Value>(value);
             return &root_;
@@ -96,15 +102,14 @@ private:
     }
 
     bool open(Json container) {
-        std::string name;
-        if (!open_.empty())
-            name = open_.back().value->is_array() ? "[" + std::to_string(open_.back().value->size()) + "]" : key_;
+        const bool indexed = !open_.empty() && open_.back().value->is_array();
+        std::string name = indexed ? std::to_string(open_.back().value->size()) : open_.empty() ? "" : key_;
         if (open_.size() >= maxDepth_) {
-            open_.push_back({nullptr, std::move(name)});
-            return refuse(place(), "nested deeper than " + std::to_string(maxDepth_) + " levels");
+            open_.push_back({nullptr, std::move(name), indexed});
+            return refuse(where(), "nested deeper than " + std::to_string(maxDepth_) + " levels");
         }
-        Json* value = add(std::move(container));
-        open_.push_back({value, std::move(name)});
+        Json* value = place(std::move(container));
+        open_.push_back({value, std::move(name), indexed});
         return true;
     }
 
@@ -114,15 +119,15 @@ private:
     }
 
     // Where the innermost open container is.
-    std::string place() const {
+    std::string where() const {
         std::string joined;
         for (const auto& level : open_)
-            joined = level.name.starts_with('[') ? joined + level.name : memberPlace(joined, level.name);
+            joined = level.indexed ? joined + "[" + level.name + "]" : memberPlace(joined, level.name);
         return joined.empty() ? "top level" : shown(joined);
     }
 
-    bool refuse(const std::string& place, const std::string& what) {
-        fault_ = place + ": " + what;
+    bool refuse(const std::string& at, const std::string& what) {
+        fault_ = at + ": " + what;
         return false;
     }
 
