@@ -5,13 +5,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "workbench/export.h"
-#include "workbench/json_value.h"
+#include "workbench/bounded_file.h"
+#include "workbench/input_text.h"
+#include "workbench/strict_json.h"
+#include "workbench/workbench.h"
 
 namespace sim {
 
@@ -19,23 +21,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-[[noreturn]] void fail(const std::string& where, const std::string& what) {
-    throw std::invalid_argument(where + ": " + what);
-}
-
-double numberOf(const Json& value, const std::string& where) {
-    if (!value.is_number()) fail(where, "must be a number");
-    return value.get<double>();
-}
-
-void readProcess(const Json& json, Process& process) {
-    if (!json.is_object()) fail("process", "must be an object");
-    for (const auto& [key, value] : json.items()) {
-        if (key == "saturation") process.saturation = numberOf(value, "process.saturation");
-        else if (key == "temperature") process.temperature = numberOf(value, "process.temperature");
-        else fail("process", "unknown key \"" + key + "\"");
-    }
-}
+constexpr int kMaxDeviceFileDepth = 8;
 
 bool isAccessCode(const std::string& name) { return primaryOf(name) == dd::kAccessCodeVariable; }
 
@@ -45,49 +31,58 @@ std::string temporaryOf(const std::string& path) { return path + ".tmp"; }
     throw std::invalid_argument("device file '" + path + "': " + why);
 }
 
-DeviceState parseDeviceState(const std::string& text, DeviceState state, std::int32_t unlockCode) {
-    Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        fail("not JSON", e.what());
-    }
-    if (!json.is_object()) fail("top level", "expected an object");
+// Every fault is a wb::JsonFault naming the member.
+DeviceState readDeviceState(const std::string& text, DeviceState state, std::int32_t unlockCode) {
+    const Json json = wb::parseStrictJson(text, kMaxDeviceFileDepth);
+    static constexpr wb::JsonMember kMembers[] = {
+        {"format", wb::JsonKind::Text},
+        {"values", wb::JsonKind::Object},
+        {"process", wb::JsonKind::Object},
+        {"unlocked", wb::JsonKind::Boolean},
+        {"configuration_changed", wb::JsonKind::Boolean},
+        {"fixed_current", wb::JsonKind::Number | wb::JsonKind::Null},
+    };
+    wb::checkMembers(json, "", kMembers);
+    if (json.contains("format") && json["format"] != kDeviceFileFormat)
+        throw wb::JsonFault(std::string("format: expected \"") + kDeviceFileFormat + "\"");
     std::optional<bool> unlockedByCode; // an older file's access code says no more than this
-    for (const auto& [key, value] : json.items()) {
-        if (key == "format") {
-            if (value != kDeviceFileFormat) fail("format", std::string("expected \"") + kDeviceFileFormat + "\"");
-        } else if (key == "values") {
-            if (!value.is_object()) fail("values", "must be an object");
-            for (const auto& [name, v] : value.items()) {
-                if (v.is_null()) fail("values." + name, "must be a number or a text");
-                try {
-                    const host::Variant held = wb::variantOf(v);
-                    if (isAccessCode(name)) unlockedByCode = held.toNumber() == unlockCode;
-                    else state.values[name] = held;
-                } catch (const std::invalid_argument& e) {
-                    fail("values." + name, e.what());
-                }
-            }
-        } else if (key == "process") {
-            readProcess(value, state.process);
-        } else if (key == "configuration_changed") {
-            if (!value.is_boolean()) fail(key, "must be true or false");
-            state.configurationChanged = value.get<bool>();
-        } else if (key == "unlocked") {
-            if (!value.is_boolean()) fail(key, "must be true or false");
-            state.unlocked = value.get<bool>();
-        } else if (key == "fixed_current") {
-            state.fixedCurrent = value.is_null() ? std::nullopt : std::optional(numberOf(value, key));
-        } else {
-            fail("top level", "unknown key \"" + key + "\"");
+    if (json.contains("values")) {
+        for (const auto& [name, v] : json["values"].items()) {
+            const auto place = wb::memberPlace("values", wb::shown(name));
+            if (v.is_null()) throw wb::JsonFault(place + ": must be a number or a text");
+            const host::Variant held = wb::currentValueOf(v, place);
+            if (isAccessCode(name)) unlockedByCode = held.toNumber() == unlockCode;
+            else state.values[name] = held;
         }
     }
+    if (json.contains("process")) {
+        static constexpr wb::JsonMember kProcess[] = {{"saturation", wb::JsonKind::Number},
+                                                      {"temperature", wb::JsonKind::Number}};
+        const auto& process = json["process"];
+        wb::checkMembers(process, "process", kProcess);
+        if (process.contains("saturation")) state.process.saturation = process["saturation"].get<double>();
+        if (process.contains("temperature")) state.process.temperature = process["temperature"].get<double>();
+    }
+    if (json.contains("unlocked")) state.unlocked = json["unlocked"].get<bool>();
     if (unlockedByCode) {
-        if (state.unlocked) fail("values", "holds an access code besides \"unlocked\"");
+        if (json.contains("unlocked")) throw wb::JsonFault("values: holds an access code besides \"unlocked\"");
         state.unlocked = unlockedByCode;
     }
+    if (json.contains("configuration_changed")) state.configurationChanged = json["configuration_changed"].get<bool>();
+    if (json.contains("fixed_current"))
+        state.fixedCurrent = json["fixed_current"].is_null() ? std::nullopt
+                                                             : std::optional(json["fixed_current"].get<double>());
     return state;
+}
+
+} // namespace
+
+DeviceState parseDeviceState(const std::string& text, DeviceState state, std::int32_t unlockCode) {
+    try {
+        return readDeviceState(text, std::move(state), unlockCode);
+    } catch (const wb::JsonFault& e) {
+        throw std::invalid_argument(e.what());
+    }
 }
 
 // The access code entered is never kept, only whether it unlocked the device.
@@ -107,17 +102,14 @@ std::string deviceStateText(const DeviceState& state, bool unlocked) {
     return json.dump(2) + "\n";
 }
 
-} // namespace
-
 void loadDeviceFile(Simulator& simulator, const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw std::invalid_argument("device file '" + path + "': cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
     try {
-        simulator.restore(parseDeviceState(text.str(), simulator.state(), simulator.accessCodes().unlock));
+        const auto text = wb::readBoundedFile(path, kMaxDeviceFileBytes, "device file");
+        simulator.restore(parseDeviceState(text, simulator.state(), simulator.accessCodes().unlock));
+    } catch (const wb::UsageError& e) {
+        throw std::invalid_argument(e.what());
     } catch (const std::invalid_argument& e) {
-        throw std::invalid_argument("device file '" + path + "': " + e.what());
+        throw std::invalid_argument("device file " + wb::inQuotes(path) + ": " + e.what());
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "sim/simulator.h"
@@ -7,6 +9,8 @@
 namespace sim {
 
 inline constexpr const char* kDeviceFileFormat = "dd-sim/1";
+// A device file takes a few KiB.
+inline constexpr std::size_t kMaxDeviceFileBytes = std::size_t{1} << 20;
 
 // A device file is one JSON object; every key may be left out:
 //
@@ -23,9 +27,20 @@ inline constexpr const char* kDeviceFileFormat = "dd-sim/1";
 // "process" what the sensor sits in (% air saturation, °C); "fixed_current"
 // the loop current command 40 holds, in mA, or null.
 
+// The state a device file's text gives over `state` for what it leaves out.
+// Throws std::invalid_argument with one line naming the member at fault; the
+// values are checked against the device when the simulator restores them. An
+// older file's access code unlocks the device where it equals unlockCode.
+DeviceState parseDeviceState(const std::string& text, DeviceState state, std::int32_t unlockCode);
+
+// A device file's text for the state, values in the order of factoryValues().
+std::string deviceStateText(const DeviceState& state, bool unlocked);
+
 // Reads a device file into the simulator, over its present state for what
-// the file leaves out. Throws std::invalid_argument with
-// one line naming the file and the fault; the simulator is then unchanged.
+// the file leaves out. Throws std::invalid_argument with one line naming the
+// file and the member at fault (an unknown member, one of another type, a key
+// given twice, a value the device cannot hold) or why the file cannot be read
+// (no regular file, larger than kMaxDeviceFileBytes); the simulator is then unchanged.
 void loadDeviceFile(Simulator& simulator, const std::string& path);
 
 // Refuses, with std::invalid_argument and one line, a device file that could

@@ -165,7 +165,8 @@ TEST(DeviceCommands, BadInputIsOneLineAndExit2) {
         std::vector<std::string> args;
         std::string error;
     } cases[] = {
-        {{"download", "no-such-file.json"}, "ddhost: cannot read 'no-such-file.json'\n"},
+        {{"download", "no-such-file.json"},
+         "ddhost: cannot read configuration 'no-such-file.json': No such file or directory\n"},
         {{"upload", "--device", "modem"}, "ddhost: --device takes sim, serial:PATH or pty:PATH, not 'modem'\n"},
         {{"read", "no_such_variable"}, "ddhost: unknown variable 'no_such_variable'\n"},
         {{"read", "response_code"}, "ddhost: response_code is not read from the device: no read command carries it\n"},

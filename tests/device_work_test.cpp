@@ -282,13 +282,13 @@ TEST(ConfigurationFiles, MalformedFilesAreNamed) {
          "a configuration of another device description"},
         {R"({"format": "dd-configuration/1", "description": {"library": "DDCKQM_H5AC30204"}, "identity": {},
              "values": {"no_such": 1}})",
-         "unknown variable 'no_such'"},
+         "values.no_such: unknown variable 'no_such'"},
         {R"({"format": "dd-configuration/1", "description": {"library": "DDCKQM_H5AC30204"}, "identity": {},
              "values": {"manu_mode": [1]}})",
-         "value of manu_mode: a value must be a number, a text or null"},
+         "values.manu_mode: a value must be a number, a text or null"},
         {R"({"format": "dd-configuration/1", "description": {"library": "DDCKQM_H5AC30204"}, "identity": {},
              "values": {"manu_alarm_enable_code": 0}})",
-         "a configuration never holds the access code"},
+         "values.manu_alarm_enable_code: a configuration never holds the access code"},
     };
     const auto path = testing::TempDir() + "malformed.json";
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 
 #include "ports/file_lock.h"
 #include "sim/device_file.h"
+#include "workbench/input_text.h"
 #include "sim_support.h"
 
 namespace {
@@ -39,12 +40,16 @@ TEST(FaultSpec, ParsesEachFaultWithItsCountAndCommand) {
         EXPECT_EQ(faults[i].command, expected[i].command);
     }
     EXPECT_TRUE(sim::parseFaults("").empty());
+    EXPECT_EQ(sim::parseFaults("delay:3600s").at(0).delay, 1h);
+    EXPECT_EQ(sim::parseFaults("delay:3600000ms").at(0).delay, 1h);
 }
 
 TEST(FaultSpec, RejectsMalformedFaultsNamingThem) {
     const char* malformed[] = {"loud",       "silent:0",        "silent:x",    "silent:-1", "delay",
                                "delay:5",    "delay:5min",      "busy@300",    "busy@",     "endless-reset:2",
-                               "silent,,busy", "checksum:1,"};
+                               "silent,,busy", "checksum:1,",
+                               // An hour at most, in either unit.
+                               "delay:3601s", "delay:3600001ms", "delay:18446744073709551615s"};
     for (const char* spec : malformed) {
         SCOPED_TRACE(spec);
         try {
@@ -225,7 +230,7 @@ TEST_F(DeviceFile, RefusesWhatTheDeviceCannotHoldAndStaysAsItWas) {
             ADD_FAILURE() << "accepted";
         } catch (const std::invalid_argument& e) {
             const std::string message = e.what();
-            EXPECT_EQ(message.rfind("device file '" + path.string() + "': ", 0), 0u) << message;
+            EXPECT_EQ(message.rfind("device file " + wb::inQuotes(path.string()) + ": ", 0), 0u) << message;
             EXPECT_NE(message.find(c.error), std::string::npos) << message;
         }
         EXPECT_EQ(device.state().values, before);

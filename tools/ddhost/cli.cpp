@@ -14,6 +14,7 @@
 #include "sim/faults.h"
 #include "tools/ddhost/commands.h"
 #include "tools/ddhost/device_cli.h"
+#include "tools/ddhost/option_checks.h"
 #include "tools/ddhost/output_file.h"
 #include "workbench/language.h"
 #include "workbench/device_work/session.h"
@@ -28,10 +29,6 @@ std::string languages() {
     for (auto code : wb::kLanguages) list += (list.empty() ? "" : ", ") + std::string(code);
     return list;
 }
-
-// A name or file given empty is refused rather than taken as not given.
-const CLI::Validator kNotEmpty(
-    [](const std::string& value) { return value.empty() ? std::string("must not be empty") : std::string(); }, "");
 
 // The parser's message as one line, with the arguments it quotes shortened.
 std::string parseErrorLine(const std::string& message, const std::vector<std::string>& args) {
@@ -213,7 +210,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         ->capture_default_str()
         ->check(CLI::Range(0u, 115200u).description(""));
     sim->add_option("--faults", options.faults, std::string("Faults to inject: ") + std::string(sim::kFaultSpecSyntax))
-        ->type_name("SPEC");
+        ->type_name("SPEC")
+        ->check(kNotEmpty);
     sim->footer("The first line of output is the path of the pseudo-terminal; another ddhost talks to\n"
                 "the transmitter with --device pty:PATH. It serves until interrupted (Ctrl-C, SIGTERM or\n"
                 "SIGHUP), then writes the device file. At a pace, a pause of more than a character time\n"

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tools/ddhost/option_checks.h"
+
 namespace ddhost {
 
 namespace {
@@ -31,10 +33,12 @@ void addMethodOptions(CLI::App& command, Options& options) {
     command.add_option("--script", options.script,
                        "JSON file whose answers answer the dialogs of the methods this command runs "
                        "(see ddhost run --help)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(kNotEmpty);
     command.add_option("--transcript", options.transcript,
                        "Write every call of the builtins service to FILE, one JSON array a line")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(kNotEmpty);
 }
 
 std::string footer(const std::string& what) { return what + "\n" + kDeviceHelp + "\n" + kExitStatus; }
@@ -58,7 +62,8 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
     addLinkOptions(*upload, options);
     addMethodOptions(*upload, options);
     upload->add_option("--out", options.outFile, "The configuration file (default device-DEVICEID.json)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(kNotEmpty);
     upload->footer(footer(
         "Reads every device variable that applies to the device's configuration once,\n"
         "with the fewest transactions, then runs the post-read actions and reads what\n"
@@ -93,7 +98,10 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
     commands.emplace_back(write, writeCommand);
 
     auto* download = app.add_subcommand("download", "Write a configuration file to the device");
-    download->add_option("FILE", options.arguments, "A configuration file of 'ddhost upload'")->required()->expected(1);
+    download->add_option("FILE", options.arguments, "A configuration file of 'ddhost upload'")
+        ->required()
+        ->expected(1)
+        ->check(kNotEmpty);
     addLinkOptions(*download, options);
     addMethodOptions(*download, options);
     download->add_flag("--dry-run", options.dryRun, "List what would be written; write nothing");
@@ -108,7 +116,8 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
     auto* diff = app.add_subcommand("diff", "Compare a configuration file with another or with the device");
     diff->add_option("FILE", options.arguments, "Configuration files: one to compare with the device, or two")
         ->required()
-        ->expected(1, 2);
+        ->expected(1, 2)
+        ->check(kNotEmpty);
     addLinkOptions(*diff, options);
     diff->footer(std::string(
                      "Lists every variable whose value differs, with its label, the values in their\n"
@@ -152,7 +161,8 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
 
 void addMenuDeviceOptions(CLI::App& menu, Options& options) {
     menu.add_option("--from", options.from, "Show the values of a configuration file of 'ddhost upload'")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(kNotEmpty);
     addDeviceOptions(menu, options.device);
     menu.add_option("--poll", options.pollingAddress, "Polling address of the device, 0 to 63")
         ->capture_default_str();

@@ -7,6 +7,7 @@
 #include "sim/device_file.h"
 #include "sim/in_process_link.h"
 #include "sim/simulator.h"
+#include "tools/ddhost/option_checks.h"
 #include "workbench/link_device.h"
 #include "workbench/workbench.h"
 
@@ -33,7 +34,8 @@ void addDeviceOptions(CLI::App& command, DeviceOptions& options) {
                        "The device to talk to: sim (a simulated transmitter in this process), serial:PATH "
                        "(a HART modem) or pty:PATH (a pseudo-terminal, such as 'ddhost sim --pty' prints)")
         ->type_name("DEVICE")
-        ->capture_default_str();
+        ->capture_default_str()
+        ->check(kNotEmpty);
     command.add_flag("--trace-frames", options.traceFrames,
                      "Print every frame sent and received, in hex with its decoded header, on standard error");
 }
