@@ -39,6 +39,7 @@ DeviceReply LinkDevice::send(Workbench& bench, std::int32_t command, std::int32_
         throw host::Error(host::kInvalidArgument, kSource, e.what());
     }
     DeviceReply reply;
+    reply.tries = outcome.tries;
     if (!outcome.reply) return reply;
     reply.answered = true;
     const auto status = hart::replyStatus(*outcome.reply);
@@ -56,7 +57,7 @@ DeviceReply LinkDevice::send(Workbench& bench, std::int32_t command, std::int32_
 
 LinkFigures LinkDevice::figures() const {
     const auto& counts = master_.counts();
-    return {counts.requests, counts.bytesSent, counts.bytesReceived,
+    return {counts.requests, counts.retries, counts.bytesSent, counts.bytesReceived,
             std::chrono::duration_cast<std::chrono::microseconds>(counts.busy)};
 }
 
