@@ -46,12 +46,18 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
 
     auto* connect = app.add_subcommand("connect", "Find the device and show its identity and status");
     addLinkOptions(*connect, options);
-    connect->add_flag("--scan", options.scan, "Poll every address from 0 to 63 and list what answers");
+    connect->add_option("--scan", options.scanRange,
+                        "Poll the polling addresses FIRST-LAST (all, 0-63, without a range) and list what answers")
+        ->type_name("[FIRST-LAST]")
+        ->expected(0, 1);
     connect->footer(footer(
         "Polls the address with command 0, checks that the device is this description's\n"
         "(its manufacturer and device type; otherwise names what answered), and shows\n"
         "its identity and status: the device status bits and the additional status\n"
-        "with the description's texts.\n"));
+        "with the description's texts. --scan polls each address of the range in turn,\n"
+        "showing the address it is at, and lists every device that answers; an address\n"
+        "without a device takes about 1.6 s.\n"));
+    connect->callback([connect, &options] { options.scan = connect->get_option("--scan")->count() > 0; });
     commands.emplace_back(connect, connectCommand);
 
     auto* upload = app.add_subcommand("upload", "Read the whole device and write its configuration file");

@@ -86,6 +86,7 @@ std::string configurationText(const Configuration& configuration) {
     json["format"] = kConfigurationFormat;
     json["description"] = {{"library", dd::identity::kLibraryName}, {"device", dd::identity::kDeviceName}};
     json["time"] = configuration.time;
+    json["complete"] = configuration.complete();
     json["link"] = {{"device", configuration.link}, {"polling_address", configuration.pollingAddress}};
     json["identity"] = valuesJson(configuration.identity);
     json["values"] = valuesJson(configuration.values);
@@ -96,6 +97,7 @@ std::string configurationText(const Configuration& configuration) {
     const auto& figures = configuration.figures;
     json["figures"] = {{"transactions", figures.transactions},
                        {"bytes_sent", figures.bytesSent},
+                       {"retries", figures.retries},
                        {"bytes_received", figures.bytesReceived},
                        {"link_time_ms", static_cast<double>(figures.linkTime.count()) / 1000.0}};
     return json.dump(2) + "\n";
@@ -137,6 +139,10 @@ Configuration readConfiguration(Workbench& bench, const std::string& path) {
         if (dd::isAccessCodeVariable(name)) reader.fail("a configuration never holds the access code");
     for (const auto& name : json.value("not_applicable", nlohmann::json::array()))
         if (name.is_string()) configuration.notApplicable.push_back(name.get<std::string>());
+    // An incomplete upload names what it lacks and why.
+    if (const auto unavailable = json.find("unavailable"); unavailable != json.end() && unavailable->is_object())
+        for (const auto& [name, why] : unavailable->items())
+            configuration.unavailable.emplace_back(name, why.is_string() ? why.get<std::string>() : "");
     return configuration;
 }
 
