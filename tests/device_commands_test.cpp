@@ -17,25 +17,20 @@
 #include "sim/simulator.h"
 #include "served_transmitter.h"
 #include "support.h"
+#include "temporary_files.h"
 #include "tools/ddhost/progress.h"
 
 namespace {
 
 using testing_support::ddhost;
+using testing_support::exists;
+using testing_support::temporary;
 using testing_support::ServedTransmitter;
-
-std::string temporary(const std::string& name) {
-    const auto path = testing::TempDir() + name;
-    std::remove(path.c_str());
-    return path;
-}
 
 nlohmann::json readJsonFile(const std::string& path) {
     std::ifstream in(path);
     return nlohmann::json::parse(in);
 }
-
-bool exists(const std::string& path) { return std::ifstream(path).good(); }
 
 std::string unlock() { return "manu_alarm_enable_code=" + std::to_string(dd::accessCodes().unlock); }
 

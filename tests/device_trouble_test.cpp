@@ -14,22 +14,17 @@
 
 #include "served_transmitter.h"
 #include "support.h"
+#include "temporary_files.h"
 #include "tools/ddhost/cli.h"
 #include "tools/ddhost/progress.h"
 
 namespace {
 
 using testing_support::ddhost;
+using testing_support::exists;
+using testing_support::temporary;
 using testing_support::DdhostResult;
 using testing_support::ServedTransmitter;
-
-std::string temporary(const std::string& name) {
-    const auto path = testing::TempDir() + name;
-    std::remove(path.c_str());
-    return path;
-}
-
-bool exists(const std::string& path) { return std::ifstream(path).good(); }
 
 std::string lastLine(const std::string& text) {
     const auto end = text.empty() ? 0 : text.size() - 1;

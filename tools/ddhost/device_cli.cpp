@@ -7,9 +7,9 @@ namespace ddhost {
 namespace {
 
 constexpr const char* kExitStatus =
-    "Exit status: 0 done; 1 the device failed (no answer, a refusal, not this\n"
-    "description's device, stopped); 2 bad input or a write the host refuses;\n"
-    "130 stopped with Ctrl-C.";
+    "Exit status: 0 done; 1 the device failed (no answer, a refusal, a value it\n"
+    "would not give, not this description's device, stopped); 2 bad input or a\n"
+    "write the host refuses; 130 stopped with Ctrl-C.";
 
 constexpr const char* kDeviceHelp =
     "The device is the simulated transmitter in this process unless --device\n"
@@ -56,7 +56,7 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
         "its identity and status: the device status bits and the additional status\n"
         "with the description's texts. --scan polls each address of the range in turn,\n"
         "showing the address it is at, and lists every device that answers; an address\n"
-        "without a device takes about 1.6 s.\n"));
+        "without a device takes every try (about 2 s with the default --retries).\n"));
     connect->callback([connect, &options] { options.scan = connect->get_option("--scan")->count() > 0; });
     commands.emplace_back(connect, connectCommand);
 
@@ -71,7 +71,10 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
         "they leave stale. Shows a progress bar on a terminal (plain lines otherwise)\n"
         "and writes the configuration as JSON: identity, every value, the time and\n"
         "the link figures. The access code is never written. The file is written\n"
-        "whole at the end: an upload that stops leaves no file and says how far it got.\n"));
+        "whole at the end: an upload that stops leaves no file and says how far it got.\n"
+        "Values the device would not give (busy through every retry, an error response)\n"
+        "are listed with the reason; the file is then marked incomplete (\"complete\":\n"
+        "false) and the exit status is 1.\n"));
     commands.emplace_back(upload, uploadCommand);
 
     auto* read = app.add_subcommand("read", "Read variables from the device");
