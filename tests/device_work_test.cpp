@@ -133,6 +133,28 @@ TEST_F(DeviceFixture, OneReplyServesTransactionsThatAskTheSame) {
     EXPECT_FALSE(device->wasSent(144, 4864));
 }
 
+// The count a progress bar shows: one read from its first variable to its
+// last, the re-reads after the post-read actions counted on, never 0/0.
+TEST_F(DeviceFixture, ProgressCountsTheWholeReadToItsEnd) {
+    std::vector<wb::SessionProgress> shown;
+    auto watching = hooks();
+    watching.progress = [&](const wb::SessionProgress& progress) { shown.push_back(progress); };
+    wb::DeviceSession session(bench, *device, watching);
+    session.connect(0);
+    const auto report = session.readAll();
+    ASSERT_FALSE(shown.empty());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(shown[i].total, 0u);
+        EXPECT_LE(shown[i].done, shown[i].total);
+        if (i > 0) {
+            EXPECT_GE(shown[i].done, shown[i - 1].done);
+        }
+    }
+    EXPECT_EQ(shown.back().done, shown.back().total);
+    EXPECT_GE(shown.back().total, report.read.size() + report.notApplicable.size());
+}
+
 TEST_F(DeviceFixture, ADeviceThatStopsAnsweringEndsTheRead) {
     device->answers = 5;
     wb::DeviceSession session(bench, *device);
