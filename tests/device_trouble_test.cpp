@@ -178,6 +178,15 @@ TEST(FailedExchanges, NameWhatTheTechnicianKnows) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "ddhost: read stopped after 0 of 2 items and 3 transactions (1 retry): the device did not "
                      "answer reading Salinity (command 144) after 2 tries\n");
+
+    ServedTransmitter busyToMembers(std::nullopt, false, "busy@144");
+    r = ddhost({"read", "--device", busyToMembers.device(), "manu_salinity", "tag"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Salinity (manu_salinity): no value (command 144 answered response code 32 (busy) after 4 "
+                         "tries)\nTag (tag): DO 1\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.err, "ddhost: 1 variable without value\n");
 }
 
 TEST(LinkOptions, RetriesPreamblesAndTheSecondaryMasterReachTheLine) {
