@@ -59,12 +59,14 @@ void addDeviceOptions(CLI::App& command, DeviceOptions& options) {
     command.add_flag("--trace-frames", options.traceFrames,
                      "Print every frame sent and received, in hex with its decoded header, on standard error");
     command.add_option("--retries", options.link.retries,
-                       "Further tries of a request that got no usable reply (none, a broken one, busy)")
+                       "Further tries of a request that got no usable reply (none, a broken one, busy), 0 to " +
+                           std::to_string(kMostRetries))
         ->type_name("N")
         ->capture_default_str()
         ->check(wholeNumberIn(0, kMostRetries, "further tries"));
     command.add_option("--preambles", options.link.preambles,
-                       "Preambles before each request; more where the device asks for more")
+                       "Preambles before each request, " + std::to_string(kFewestPreambles) + " to " +
+                           std::to_string(kMostPreambles) + "; more where the device asks for more")
         ->type_name("N")
         ->capture_default_str()
         ->check(wholeNumberIn(kFewestPreambles, kMostPreambles, "preambles"));
