@@ -66,6 +66,7 @@ Outcome Master::transact(const Address& to, std::uint8_t command, std::span<cons
         port_.flush();
         port_.write(bytes);
         ++counts_.requests;
+        if (attempt > 0) ++counts_.retries;
         counts_.bytesSent += bytes.size();
         trace({true, LinkFault::None, &request, bytes});
         Try result = receive(request);

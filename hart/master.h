@@ -28,6 +28,7 @@ struct TraceEntry {
 // What crossed the link so far.
 struct LinkCounts {
     std::size_t requests = 0; // tries included
+    std::size_t retries = 0;  // of those, the tries after a first one
     std::size_t bytesSent = 0;
     std::size_t bytesReceived = 0;
     LinkTime busy{0};         // requests, replies, waits for them and the quiet after them

@@ -15,25 +15,22 @@
 #include "ports/posix_port.h"
 #include "sim/serve.h"
 #include "sim/simulator.h"
+#include "served_transmitter.h"
 #include "support.h"
+#include "temporary_files.h"
 #include "tools/ddhost/progress.h"
 
 namespace {
 
 using testing_support::ddhost;
-
-std::string temporary(const std::string& name) {
-    const auto path = testing::TempDir() + name;
-    std::remove(path.c_str());
-    return path;
-}
+using testing_support::exists;
+using testing_support::temporary;
+using testing_support::ServedTransmitter;
 
 nlohmann::json readJsonFile(const std::string& path) {
     std::ifstream in(path);
     return nlohmann::json::parse(in);
 }
-
-bool exists(const std::string& path) { return std::ifstream(path).good(); }
 
 std::string unlock() { return "manu_alarm_enable_code=" + std::to_string(dd::accessCodes().unlock); }
 
@@ -60,7 +57,8 @@ TEST(DeviceCommands, ConnectShowsIdentityAndStatusOrNamesWhatIsMissing) {
 
     r = ddhost({"connect", "--poll", "5"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "ddhost: no device answers at polling address 5 (the device did not answer command 0)\n");
+    EXPECT_EQ(r.err, "ddhost: no device answers at polling address 5: give its address with --poll N, or find it "
+                     "with 'ddhost connect --scan'\n");
 }
 
 TEST(DeviceCommands, ReadShowsValuesAndNeverTheAccessCode) {
@@ -216,39 +214,6 @@ TEST(Progress, ABarOnATerminalPlainLinesOtherwise) {
     EXPECT_EQ(plain.find('\r'), std::string::npos);
 }
 
-// A simulated transmitter on a pseudo-terminal in this process, as 'ddhost
-// sim --pty' serves one; it falls silent after a number of replies if asked.
-class ServedTransmitter {
-public:
-    explicit ServedTransmitter(std::optional<int> replies = std::nullopt, bool unlocked = false) : replies_(replies) {
-        if (unlocked) {
-            auto state = transmitter_.state();
-            state.values["manu_alarm_enable_code"] = dd::accessCodes().unlock;
-            transmitter_.restore(state);
-        }
-        server_ = std::thread([this] {
-            sim::serve(
-                terminal_.port(), transmitter_, stop_,
-                [this](const hart::TraceEntry& entry) {
-                    if (entry.sent && replies_ && --*replies_ <= 0) stop_ = true;
-                },
-                sim::LinePace{0});
-        });
-    }
-    ~ServedTransmitter() {
-        stop_ = true;
-        server_.join();
-    }
-    std::string device() const { return "pty:" + terminal_.path(); }
-
-private:
-    sim::Simulator transmitter_;
-    ports::PseudoTerminal terminal_;
-    std::optional<int> replies_;
-    std::atomic<bool> stop_{false};
-    std::thread server_;
-};
-
 TEST(DeviceCommandsOverAPty, WritesStayWithTheDeviceAndASilentDeviceLeavesNoFile) {
     {
         ServedTransmitter served(std::nullopt, true);
@@ -261,7 +226,9 @@ TEST(DeviceCommandsOverAPty, WritesStayWithTheDeviceAndASilentDeviceLeavesNoFile
     const auto r = ddhost({"upload", "--device", fallsSilent.device(), "--out", path});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("ddhost: upload stopped after ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(" transactions: the device did not answer command "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" retries): the device did not answer reading Oper.mode (command 144) after 4 tries; "),
+              std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find(path + " not written\n"), std::string::npos) << r.err;
     EXPECT_FALSE(exists(path));
 }

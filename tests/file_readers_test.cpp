@@ -49,7 +49,7 @@ Json validConfiguration() {
     configuration.values = {{"manu_mode", 1}, {"manu_salinity", 2.5}, {"tag", "DO 1"}};
     configuration.notApplicable = {"manu_hold_time"};
     configuration.unavailable = {{"manu_relay_PID_Kp", "not answered"}};
-    configuration.figures = {3, 30, 40, std::chrono::microseconds(500'000)};
+    configuration.figures = {3, 1, 30, 40, std::chrono::microseconds(500'000)};
     return Json::parse(wb::configurationText(configuration));
 }
 
@@ -154,7 +154,8 @@ TEST(FileReaders, AConfigurationRefusesEachMemberOfAnotherTypeOrUnknown) {
         // What it does not know, and what it must not hold.
         {"/extra", 1, nullptr, nullptr, "top level: unknown key \"extra\""},
         {"/link/speed", 1200, nullptr, nullptr, "link: unknown key \"speed\""},
-        {"/figures/retries", 0, nullptr, nullptr, "figures: unknown key \"retries\""},
+        {"/figures/retries", 4, nullptr, nullptr, "figures.retries: must not exceed figures.transactions"},
+        {"/complete", true, nullptr, nullptr, "complete: true, but unavailable names values"},
         {"/values/no_such", 1, nullptr, nullptr, "values.no_such: unknown variable 'no_such'"},
         {"/not_applicable/0", "no_such", nullptr, nullptr, "not_applicable[0]: unknown variable 'no_such'"},
         {"/identity/manu_alarm_enable_code", 22, nullptr, nullptr,

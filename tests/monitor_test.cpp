@@ -100,9 +100,9 @@ TEST(MonitorMisses, ASampleTheDeviceDoesNotGiveIsMissingAndTheNextIsWhole) {
         const char* faults;
         const char* missing;
     } cases[] = {
-        {"silent:4@3", "the device did not answer command 3"},
-        {"checksum:4@48", "the device did not answer command 48"},
-        {"bytecount:4@144", "the device did not answer command 144 transaction "},
+        {"silent:4@3", "the device did not answer reading Meas.value and Secondary Value (command 3) after 4 tries"},
+        {"checksum:4@48", "the device did not answer reading Status group 1, Status group 2 and 2 more (command 48)"},
+        {"bytecount:4@144", "the device did not answer reading Temperature (command 144)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.faults);
@@ -127,7 +127,8 @@ TEST(MonitorMisses, DdhostShowsTheMissingSampleGoesOnAndFailsOnlyWhenNoneCame) {
     ASSERT_EQ(r.status, 0) << r.err;
     auto samples = jsonLines(r.out);
     ASSERT_EQ(samples.size(), 3u);
-    EXPECT_EQ(samples[0]["missing"], "the device did not answer command 3");
+    EXPECT_EQ(samples[0]["missing"],
+              "the device did not answer reading Meas.value and Secondary Value (command 3) after 4 tries");
     EXPECT_FALSE(samples[0].contains("values"));
     for (int i : {1, 2}) EXPECT_TRUE(samples[i]["values"]["manu_meas_value_main"].is_number()) << samples[i];
 
@@ -142,7 +143,7 @@ TEST(MonitorMisses, DdhostShowsTheMissingSampleGoesOnAndFailsOnlyWhenNoneCame) {
     std::istringstream lines(r.out);
     int missing = 0;
     for (std::string line; std::getline(lines, line);)
-        missing += line.find("  no sample: the device did not answer command 3") != std::string::npos;
+        missing += line.find("  no sample: the device did not answer reading Meas.value and Secondary Value (command 3)") != std::string::npos;
     EXPECT_EQ(missing, 2) << r.out;
 }
 

@@ -17,6 +17,7 @@ struct DeviceReply {
     std::uint8_t commErrors = 0;    // the device's communication-error bitmap, where it sent one
     std::int32_t responseCode = 0;
     std::int32_t deviceStatus = 0;
+    int tries = 1;                  // requests it took, the last one's reply being this one
     hart::Values values;            // what the reply carried; already in the store
 };
 
@@ -30,6 +31,7 @@ struct BurstReply {
 // What crossed the link so far.
 struct LinkFigures {
     std::size_t transactions = 0;   // requests sent, retries included
+    std::size_t retries = 0;        // of those, the requests sent again
     std::size_t bytesSent = 0;      // preambles included
     std::size_t bytesReceived = 0;
     std::chrono::microseconds linkTime{0}; // on the wire plus the protocol gaps

@@ -55,8 +55,9 @@ DeviceReply LinkDevice::send(Workbench& bench, std::int32_t command, std::int32_
     } catch (const hart::PortError& e) {
         throw host::Error(host::kInvalidArgument, kSource, e.what());
     }
-    if (!outcome.reply) return {};
-    return decoded(bench, fields.value(), *outcome.reply);
+    DeviceReply reply = outcome.reply ? decoded(bench, fields.value(), *outcome.reply) : DeviceReply{};
+    reply.tries = outcome.tries;
+    return reply;
 }
 
 std::optional<BurstReply> LinkDevice::listen(Workbench& bench, std::chrono::milliseconds wait) {
@@ -86,7 +87,7 @@ void LinkDevice::forgetHeard() {
 
 LinkFigures LinkDevice::figures() const {
     const auto& counts = master_.counts();
-    return {counts.requests, counts.bytesSent, counts.bytesReceived,
+    return {counts.requests, counts.retries, counts.bytesSent, counts.bytesReceived,
             std::chrono::duration_cast<std::chrono::microseconds>(counts.busy)};
 }
 

@@ -40,9 +40,10 @@ struct Options {
     std::ostream* diagnostics = nullptr; // standard error: frame traces
 
     // The device commands: the simulated transmitter unless --device names another.
-    DeviceOptions liveDevice{"sim", false};
+    DeviceOptions liveDevice{"sim", false, {}};
     int pollingAddress = 0;
-    bool scan = false;                  // connect: every polling address
+    bool scan = false;                  // connect: poll a range of addresses
+    std::string scanRange = "0-63";     // connect --scan: FIRST-LAST
     std::vector<std::string> arguments; // read: variables; write: VAR=VALUE; download, diff: files
     std::string outFile;                // upload
     std::string from;                   // menu: a configuration file

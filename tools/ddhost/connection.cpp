@@ -28,7 +28,12 @@ bool Connection::stopRequested() {
 void Connection::connect() {
     if (options_.pollingAddress < 0 || options_.pollingAddress > 63)
         throw wb::UsageError("--poll takes a polling address from 0 to 63");
-    session_->connect(static_cast<std::uint8_t>(options_.pollingAddress));
+    try {
+        session_->connect(static_cast<std::uint8_t>(options_.pollingAddress));
+    } catch (const wb::NoDeviceAnswers& e) {
+        throw wb::NoDeviceAnswers(std::string(e.what()) +
+                                  ": give its address with --poll N, or find it with 'ddhost connect --scan'");
+    }
     if (auto foreign = wb::foreignDevice(bench_, options_.language))
         throw wb::SessionStopped("at polling address " + std::to_string(options_.pollingAddress) + ", " + *foreign);
 }

@@ -9,9 +9,9 @@ namespace ddhost {
 namespace {
 
 constexpr const char* kExitStatus =
-    "Exit status: 0 done; 1 the device failed (no answer, a refusal, not this\n"
-    "description's device, stopped); 2 bad input or a write the host refuses;\n"
-    "130 stopped with Ctrl-C.";
+    "Exit status: 0 done; 1 the device failed (no answer, a refusal, a value it\n"
+    "would not give, not this description's device, stopped); 2 bad input or a\n"
+    "write the host refuses; 130 stopped with Ctrl-C.";
 
 constexpr const char* kDeviceHelp =
     "The device is the simulated transmitter in this process unless --device\n"
@@ -50,12 +50,18 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
 
     auto* connect = app.add_subcommand("connect", "Find the device and show its identity and status");
     addLinkOptions(*connect, options);
-    connect->add_flag("--scan", options.scan, "Poll every address from 0 to 63 and list what answers");
+    connect->add_option("--scan", options.scanRange,
+                        "Poll the polling addresses FIRST-LAST (all, 0-63, without a range) and list what answers")
+        ->type_name("[FIRST-LAST]")
+        ->expected(0, 1);
     connect->footer(footer(
         "Polls the address with command 0, checks that the device is this description's\n"
         "(its manufacturer and device type; otherwise names what answered), and shows\n"
         "its identity and status: the device status bits and the additional status\n"
-        "with the description's texts.\n"));
+        "with the description's texts. --scan polls each address of the range in turn,\n"
+        "showing the address it is at, and lists every device that answers; an address\n"
+        "without a device takes every try (about 2 s with the default --retries).\n"));
+    connect->callback([connect, &options] { options.scan = connect->get_option("--scan")->count() > 0; });
     commands.emplace_back(connect, connectCommand);
 
     auto* upload = app.add_subcommand("upload", "Read the whole device and write its configuration file");
@@ -70,7 +76,10 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
         "they leave stale. Shows a progress bar on a terminal (plain lines otherwise)\n"
         "and writes the configuration as JSON: identity, every value, the time and\n"
         "the link figures. The access code is never written. The file is written\n"
-        "whole at the end: an upload that stops leaves no file and says how far it got.\n"));
+        "whole at the end: an upload that stops leaves no file and says how far it got.\n"
+        "Values the device would not give (busy through every retry, an error response)\n"
+        "are listed with the reason; the file is then marked incomplete (\"complete\":\n"
+        "false) and the exit status is 1.\n"));
     commands.emplace_back(upload, uploadCommand);
 
     auto* read = app.add_subcommand("read", "Read variables from the device");

@@ -73,12 +73,16 @@ struct Reader {
 
     static LinkFigures figures(const InputJson& json) {
         static constexpr JsonMember kMembers[] = {{"transactions", JsonKind::Integer},
+                                                  {"retries", JsonKind::Integer},
                                                   {"bytes_sent", JsonKind::Integer},
                                                   {"bytes_received", JsonKind::Integer},
                                                   {"link_time_ms", JsonKind::Number}};
         checkMembers(json, "figures", kMembers);
         LinkFigures figures;
         figures.transactions = count(json, "transactions");
+        figures.retries = count(json, "retries");
+        if (figures.retries > figures.transactions)
+            throw JsonFault("figures.retries: must not exceed figures.transactions");
         figures.bytesSent = count(json, "bytes_sent");
         figures.bytesReceived = count(json, "bytes_received");
         if (json.contains("link_time_ms")) {
@@ -101,7 +105,7 @@ struct Reader {
             {"time", JsonKind::Text},             {"link", JsonKind::Object},
             {"identity", JsonKind::Object, true}, {"values", JsonKind::Object, true},
             {"not_applicable", JsonKind::List},   {"unavailable", JsonKind::Object},
-            {"figures", JsonKind::Object},
+            {"figures", JsonKind::Object},        {"complete", JsonKind::Boolean},
         };
         // Whose configuration it is comes before what it holds.
         if (json.contains("description")) {
@@ -142,6 +146,9 @@ struct Reader {
             }
         }
         if (json.contains("figures")) configuration.figures = figures(json["figures"]);
+        if (json.contains("complete") && json["complete"].get<bool>() != configuration.complete())
+            throw JsonFault(configuration.complete() ? "complete: false, but no value is unavailable"
+                                                     : "complete: true, but unavailable names values");
         return configuration;
     }
 };
@@ -178,6 +185,7 @@ std::string configurationText(const Configuration& configuration) {
     json["format"] = kConfigurationFormat;
     json["description"] = {{"library", dd::identity::kLibraryName}, {"device", dd::identity::kDeviceName}};
     json["time"] = configuration.time;
+    json["complete"] = configuration.complete();
     json["link"] = {{"device", configuration.link}, {"polling_address", configuration.pollingAddress}};
     json["identity"] = valuesJson(configuration.identity);
     json["values"] = valuesJson(configuration.values);
@@ -188,6 +196,7 @@ std::string configurationText(const Configuration& configuration) {
     const auto& figures = configuration.figures;
     json["figures"] = {{"transactions", figures.transactions},
                        {"bytes_sent", figures.bytesSent},
+                       {"retries", figures.retries},
                        {"bytes_received", figures.bytesReceived},
                        {"link_time_ms", static_cast<double>(figures.linkTime.count()) / 1000.0}};
     return json.dump(2) + "\n";

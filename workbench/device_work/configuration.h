@@ -31,6 +31,9 @@ struct Configuration {
     std::vector<std::pair<std::string, std::string>> unavailable; // the device gave no value: why
     LinkFigures figures;       // of the upload
 
+    // Every device variable that applies has its value.
+    bool complete() const { return unavailable.empty(); }
+
     // The identity's and the values' value of a variable, or none.
     const host::Variant* find(const std::string& variable) const;
 };

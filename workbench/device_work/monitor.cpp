@@ -81,7 +81,7 @@ std::int32_t Monitor::burstCommand() const {
 bool Monitor::writeBurstSetting(std::int32_t command, std::int32_t value, DeviceSession::OnStop onStop) {
     const auto& entry = burstSetting(session_.catalog(), command);
     session_.bench().setValue(entry.requested.front(), value);
-    const auto reply = session_.exchange(entry, onStop);
+    const auto reply = session_.exchange(entry, {}, onStop);
     if (reply.responseCode == 0) return true;
     const auto code = session_.catalog().responseCode(entry, reply.responseCode);
     if (code && isWarning(code->type)) return true;

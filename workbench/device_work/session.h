@@ -30,6 +30,12 @@ private:
     bool interrupted_;
 };
 
+// Nothing answered at the polling address.
+class NoDeviceAnswers : public SessionStopped {
+public:
+    using SessionStopped::SessionStopped;
+};
+
 struct SessionProgress {
     std::size_t done = 0;  // variables of the current read settled
     std::size_t total = 0; // variables of the current read, as far as known
@@ -81,11 +87,17 @@ public:
     bool isFresh(const std::string& variable) const { return fresh_.count(variable) != 0; }
     void markStale(const std::vector<std::string>& variables);
 
-    // One exchange; throws SessionStopped when the device does not answer or
-    // the user asked to stop. What must reach the device also after a stop
-    // (putting it back as it was) goes regardless.
+    // One exchange for the variables named (none: those the transaction
+    // carries); throws SessionStopped when the device does not answer or the
+    // user asked to stop, naming what it was for. What must reach the device
+    // also after a stop (putting it back as it was) goes regardless.
     enum class OnStop { Refuse, Proceed };
-    DeviceReply exchange(const CatalogEntry& entry, OnStop onStop = OnStop::Refuse);
+    DeviceReply exchange(const CatalogEntry& entry, const std::vector<std::string>& variables = {},
+                         OnStop onStop = OnStop::Refuse);
+
+    // What an exchange is for, as a technician knows it: "reading Salinity
+    // (command 144)".
+    std::string purpose(const CatalogEntry& entry, const std::vector<std::string>& variables = {});
 
     // The next burst frame the device publishes within the wait (the link's
     // time), its values fresh; none when none came. Frames heard earlier
@@ -106,11 +118,21 @@ public:
     // The response code's text in the reply's command, or its number.
     std::string responseText(const CatalogEntry& entry, std::int32_t code) const;
 
+    // How far the reads of the current command have come: every read's
+    // variables count, those the post-read actions leave stale too.
+    const SessionProgress& progress() const { return progress_; }
+
 private:
     ReadReport readRounds(std::set<std::string> wanted, bool withInputs);
-    void throwIfStopRequested() const;
+    bool stopRequested() const;
     void takeValues(const DeviceReply& reply);
-    void settleAfterActions(const std::vector<std::string>& readNow);
+    // The exchange without its verdict on a missing answer.
+    DeviceReply send(const CatalogEntry& entry, const std::vector<std::string>& variables, OnStop onStop);
+    // Throws where the reply is none the work can go on from; notes what it brought.
+    DeviceReply settle(const CatalogEntry& entry, const std::vector<std::string>& variables, DeviceReply reply);
+    void stopIfRequested(const std::string& when, const CatalogEntry& entry,
+                         const std::vector<std::string>& variables);
+    void settleAfterActions(ReadReport& report);
 
     Workbench& bench_;
     Device& device_;
@@ -120,6 +142,7 @@ private:
     std::uint8_t pollingAddress_ = 0;
     std::int32_t deviceStatus_ = 0;
     std::set<std::string> fresh_;
+    SessionProgress progress_;
 };
 
 } // namespace wb
