@@ -15,12 +15,14 @@
 #include "ports/posix_port.h"
 #include "sim/serve.h"
 #include "sim/simulator.h"
+#include "served_transmitter.h"
 #include "support.h"
 #include "tools/ddhost/progress.h"
 
 namespace {
 
 using testing_support::ddhost;
+using testing_support::ServedTransmitter;
 
 std::string temporary(const std::string& name) {
     const auto path = testing::TempDir() + name;
@@ -90,7 +92,7 @@ TEST(DeviceCommands, WriteRefusesWithOneLineOrWritesAndReadsBack) {
 
     r = ddhost({"write", unlock(), "manu_mode=%SAT", "manu_salinity=9"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find("Oper.mode (manu_mode): mg/l -> %SAT\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out, "") << "refused before the first write";
     EXPECT_EQ(r.err, "ddhost: manu_salinity cannot be written: 9 is above its maximum 4\n");
 }
 
@@ -215,44 +217,18 @@ TEST(Progress, ABarOnATerminalPlainLinesOtherwise) {
     EXPECT_EQ(plain.find('\r'), std::string::npos);
 }
 
-// A simulated transmitter on a pseudo-terminal in this process, as 'ddhost
-// sim --pty' serves one; it falls silent after a number of replies if asked.
-class ServedTransmitter {
-public:
-    explicit ServedTransmitter(std::optional<int> replies = std::nullopt, bool unlocked = false) : replies_(replies) {
-        if (unlocked) {
-            auto state = transmitter_.state();
-            state.values["manu_alarm_enable_code"] = dd::accessCodes().unlock;
-            transmitter_.restore(state);
-        }
-        server_ = std::thread([this] {
-            sim::serve(terminal_.port(), transmitter_, stop_, [this](const hart::TraceEntry& entry) {
-                if (entry.sent && replies_ && --*replies_ <= 0) stop_ = true;
-            });
-        });
-    }
-    ~ServedTransmitter() {
-        stop_ = true;
-        server_.join();
-    }
-    std::string device() const { return "pty:" + terminal_.path(); }
-
-private:
-    sim::Simulator transmitter_;
-    ports::PseudoTerminal terminal_;
-    std::optional<int> replies_;
-    std::atomic<bool> stop_{false};
-    std::thread server_;
-};
-
 TEST(DeviceCommandsOverAPty, WritesStayWithTheDeviceAndASilentDeviceLeavesNoFile) {
     {
-        ServedTransmitter served(std::nullopt, true);
+        ServedTransmitter::Setup unlocked;
+        unlocked.unlocked = true;
+        ServedTransmitter served(unlocked);
         ASSERT_EQ(ddhost({"write", "--device", served.device(), "manu_salinity=3"}).status, 0);
         const auto r = ddhost({"read", "--device", served.device(), "manu_salinity", "--json"});
         EXPECT_EQ(r.out, "{\"manu_salinity\":3.0}\n");
     }
-    ServedTransmitter fallsSilent(10);
+    ServedTransmitter::Setup tenReplies;
+    tenReplies.replies = 10;
+    ServedTransmitter fallsSilent(tenReplies);
     const auto path = temporary("silent.json");
     const auto r = ddhost({"upload", "--device", fallsSilent.device(), "--out", path});
     EXPECT_EQ(r.status, 1);
