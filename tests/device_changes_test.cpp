@@ -31,8 +31,9 @@ std::string unlock() { return kAccessCode + "=" + std::to_string(dd::accessCodes
 // The command numbers of the description that change the device.
 std::set<std::uint8_t> changingCommands() {
     testing_support::DeclaredBench t;
+    const wb::Catalog catalog(t.bench);
     std::set<std::uint8_t> numbers;
-    for (const auto& entry : wb::Catalog(t.bench).entries())
+    for (const auto& entry : catalog.entries())
         if (entry.operation != wb::kReadOperation) numbers.insert(static_cast<std::uint8_t>(entry.command));
     return numbers;
 }
@@ -113,9 +114,8 @@ TEST(NothingReachesTheDevice, AWriteIsCheckedAsTheEarlierWritesLeaveTheDevice) {
     const auto r = ddhost({"write", "--device", served.device(), unlock(), "manu_mode=%SAT",
                            "manu_output_lin_high_meas=100"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const auto state = served.stoppedState();
-    EXPECT_EQ(state.values.at("manu_mode"), host::Variant(1));
-    EXPECT_EQ(state.values.at("manu_output_lin_high_meas").toNumber(), 100.0);
+    const auto read = ddhost({"read", "--device", served.device(), "manu_mode", "manu_output_lin_high_meas", "--json"});
+    EXPECT_EQ(read.out, "{\"manu_mode\":1,\"manu_output_lin_high_meas\":100.0}\n") << read.err;
 }
 
 TEST(NothingReachesTheDevice, ADownloadAndItsDryRunCheckTheWholeFileBeforeSendingAnything) {
@@ -175,7 +175,7 @@ TEST(WhatBecameOfTheDevice, AWriteWhoseReplyComesTooLateSaysTheDeviceMayBeUnlock
     const auto r = ddhost({"write", "--device", served.device(), unlock(), "manu_salinity=2.5"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(linesOf(r.err), (std::vector<std::string>{
-                                  "ddhost: write stopped: the device did not answer command 145 transaction 393",
+                                  "ddhost: write stopped: the device did not answer command 145 transaction 4864",
                                   "The device confirmed no change.",
                                   "Sent without a reply, so it may have reached the device:",
                                   "  Security locking (manu_alarm_enable_code): unlocked",
@@ -253,6 +253,29 @@ TEST(WhatBecameOfTheDevice, CtrlCStopsADownloadThatLocksTheDeviceAgainThroughASe
         EXPECT_EQ(state.values.at("manu_salinity"), served.initialState().values.at("manu_salinity"));
         EXPECT_EQ(state.values.at(kAccessCode), served.initialState().values.at(kAccessCode));
     }
+}
+
+TEST(WhatBecameOfTheDevice, CtrlCStopsAMethodRunAgainstADevice) {
+    const auto script = testing::TempDir() + "access.json";
+    std::ofstream(script) << R"({"answers": [{"value": )" << dd::accessCodes().unlock << "}]}";
+    bool pressed = false;
+    ServedTransmitter::Setup pressing;
+    pressing.heard = [&](std::uint8_t command) {
+        if (command == 145 && !pressed) {
+            pressed = true; // while the code goes out
+            pressCtrlC();
+        }
+    };
+    ServedTransmitter served(pressing);
+    const auto r = ddhost({"run", "meth_access_device", "--device", served.device(), "--script", script});
+    EXPECT_EQ(r.status, 130) << r.out;
+    const auto lines = linesOf(r.err);
+    ASSERT_GE(lines.size(), 2u) << r.err;
+    EXPECT_EQ(lines.front(), "ddhost: run meth_access_device stopped at the user's request");
+    EXPECT_TRUE(hasLine(r.err, "  Security locking (manu_alarm_enable_code): unlocked")) << r.err;
+    // The last line says how the device is left, as it is.
+    const bool unlocked = served.stoppedState().values.at(kAccessCode) == unlockCode();
+    EXPECT_EQ(lines.back(), unlocked ? "The device is left unlocked." : "The device is locked.") << r.err;
 }
 
 } // namespace

@@ -58,6 +58,8 @@ Writes downloadable(const Catalog& catalog, Workbench& target, const Configurati
 
 void checkDownload(const Catalog& catalog, const Configuration& configuration) {
     auto target = downloadTarget(configuration);
+    // Values it does not write still decide what the others mean.
+    for (const auto& [name, value] : configuration.values) checkHolds(*target, name, value);
     checkWrites(*target, catalog, downloadable(catalog, *target, configuration), "the configuration's values");
 }
 

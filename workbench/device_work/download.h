@@ -40,9 +40,9 @@ std::unique_ptr<Workbench> downloadTarget(const Configuration& configuration);
 Writes downloadable(const Catalog& catalog, Workbench& target, const Configuration& configuration);
 
 // Refuses, with UsageError naming the variable and why, a configuration the
-// download could not write whole: every value it may write is checked as a
-// write (type, limits, entries) under the configuration's values. Sends
-// nothing.
+// download could not write whole: every value must be one its type holds,
+// and every value it may write is checked as a write (limits, entries)
+// under the configuration's values. Sends nothing.
 void checkDownload(const Catalog& catalog, const Configuration& configuration);
 
 // The writes that bring the device, as the store holds it, to the

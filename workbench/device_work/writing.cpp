@@ -25,13 +25,17 @@ std::string shown(const host::Variant& value) { return valueJson(value).dump(); 
     throw UsageError(variable + " cannot be written: " + why);
 }
 
+void refuseMisfit(const VariableObject& variable, const host::Variant& value) {
+    if (auto why = misfit(fieldTypeOf(variable), value)) refuse(variable.name(), "it " + *why + ", not " + shown(value));
+}
+
 void checkValue(const VariableObject& variable, const host::Variant& value) {
     const auto name = variable.name();
     if (!typeOf(variable)) refuse(name, "its type is unknown");
     const auto& type = *typeOf(variable);
     const auto field = fieldTypeOf(variable);
     if (value.isEmpty()) refuse(name, "it needs a value");
-    if (auto why = misfit(field, value)) refuse(name, "it " + *why + ", not " + shown(value));
+    refuseMisfit(variable, value);
     const double number = value.toNumber();
     if (auto min = type.minValues.find(0); min != type.minValues.end() && min->second.isNumber() &&
                                            number < min->second.toNumber())
@@ -166,6 +170,10 @@ bool sameOnWire(const VariableObject& variable, const host::Variant& a, const ho
     const auto ea = hart::encodeField(field, a), eb = hart::encodeField(field, b);
     if (ea && eb) return ea.value() == eb.value();
     return a == b;
+}
+
+void checkHolds(Workbench& store, const std::string& variable, const host::Variant& value) {
+    refuseMisfit(*evaluateVariable(store, variable).object, value);
 }
 
 void checkWrite(DeviceSession& session, const std::string& variable, const host::Variant& value) {

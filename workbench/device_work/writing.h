@@ -36,6 +36,11 @@ struct WriteResult {
 // the index's values.
 void checkWrite(DeviceSession& session, const std::string& variable, const host::Variant& value);
 
+// Refuses, with UsageError naming the variable, a value its type cannot hold
+// (kind, size, signedness, text length, a date of the calendar), as the store
+// evaluates the type.
+void checkHolds(Workbench& store, const std::string& variable, const host::Variant& value);
+
 // Variables and the values to write into them, in the order they go out.
 using Writes = std::vector<std::pair<std::string, host::Variant>>;
 
