@@ -144,10 +144,10 @@ TEST(NothingReachesTheDevice, ADownloadAndItsDryRunCheckTheWholeFileBeforeSendin
             EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
             EXPECT_EQ(r.err.rfind("ddhost: ", 0), 0u) << r.err;
             EXPECT_NE(r.err.find(c.variable), std::string::npos) << r.err;
-            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.out.find("Would write"), std::string::npos) << r.out;
         }
     }
-    EXPECT_EQ(served.commandsHeard(), std::vector<std::uint8_t>{}) << "not even the device's identity was asked";
+    EXPECT_EQ(changesHeard(served), std::vector<std::uint8_t>{});
     EXPECT_EQ(served.stoppedState().values, served.initialState().values);
 }
 

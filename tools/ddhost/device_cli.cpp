@@ -105,11 +105,11 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
         "unlocks the device and brings it to the configured operating mode), writes\n"
         "only the variables that differ, each after the variables it depends on, and\n"
         "runs the post-download method, which locks the device as it was, also when\n"
-        "the download stops. Before anything is sent, every value the file may write\n"
-        "is checked (type, size, limits, entries under the file's configuration); a\n"
-        "refusal is one line, exit 2. --dry-run makes the same checks. A download that\n"
-        "fails or is stopped says which writes the device confirmed, which got no\n"
-        "reply, and whether the device is left unlocked.\n"));
+        "the download stops. Before anything changes the device, the file's values are\n"
+        "checked (type and size; limits and entries, under the file's configuration, of\n"
+        "those that differ); a refusal is one line, exit 2. --dry-run makes the same\n"
+        "checks. A download that fails or is stopped says which writes the device\n"
+        "confirmed, which got no reply, and whether the device is left unlocked.\n"));
     commands.emplace_back(download, downloadCommand);
 
     auto* diff = app.add_subcommand("diff", "Compare a configuration file with another or with the device");

@@ -60,11 +60,15 @@ void printResult(wb::Workbench& bench, const std::string& name, const wb::WriteR
 int download(Connection& connection, const wb::Configuration& configuration, const std::string& path,
              const Options& options, std::ostream& out) {
     auto& bench = connection.bench();
-    try {
-        wb::checkDownload(connection.session().catalog(), configuration);
-    } catch (const wb::UsageError& e) {
-        throw wb::UsageError(path + ": " + e.what());
-    }
+    // A refusal of the file names it.
+    const auto checked = [&](const auto& work) {
+        try {
+            return work();
+        } catch (const wb::UsageError& e) {
+            throw wb::UsageError(path + ": " + e.what());
+        }
+    };
+    checked([&] { wb::checkDownload(connection.session().catalog(), configuration); });
     connection.connect();
     ProgressReport progress(out, options.outputIsTerminal, "reading the device");
     connection.showProgress(&progress);
@@ -80,7 +84,7 @@ int download(Connection& connection, const wb::Configuration& configuration, con
             ++failures;
         }
     };
-    const auto report = wb::download(connection.session(), configuration, options.dryRun, each);
+    const auto report = checked([&] { return wb::download(connection.session(), configuration, options.dryRun, each); });
     progress.finish();
     if (options.dryRun) {
         // The file's values in the units the configuration gives them, beside the device's.

@@ -35,14 +35,9 @@ std::vector<std::size_t> writeOrder(std::size_t count, const std::vector<std::se
     return order;
 }
 
-} // namespace
-
-std::unique_ptr<Workbench> downloadTarget(const Configuration& configuration) {
-    auto target = benchWith(configuration);
-    target->setValue(std::string(dd::kAccessCodeVariable), dd::accessCodes().unlock);
-    return target;
-}
-
+// The configuration's values a download may write: device variables some
+// command writes, neither the access code nor a unit holder, that apply and
+// are writable in the target.
 Writes downloadable(const Catalog& catalog, Workbench& target, const Configuration& configuration) {
     Writes writes;
     for (const auto& [name, value] : configuration.values) {
@@ -56,11 +51,21 @@ Writes downloadable(const Catalog& catalog, Workbench& target, const Configurati
     return writes;
 }
 
-void checkDownload(const Catalog& catalog, const Configuration& configuration) {
+} // namespace
+
+std::unique_ptr<Workbench> downloadTarget(const Configuration& configuration) {
+    auto target = benchWith(configuration);
+    target->setValue(std::string(dd::kAccessCodeVariable), dd::accessCodes().unlock);
+    return target;
+}
+
+void checkDownload(const Catalog& catalog, const Configuration& configuration, const std::vector<DownloadStep>& steps) {
     auto target = downloadTarget(configuration);
     // Values it does not write still decide what the others mean.
     for (const auto& [name, value] : configuration.values) checkHolds(*target, name, value);
-    checkWrites(*target, catalog, downloadable(catalog, *target, configuration), "the configuration's values");
+    Writes writes;
+    for (const auto& step : steps) writes.emplace_back(step.variable, step.to);
+    checkWrites(*target, catalog, writes, "the configuration's values");
 }
 
 std::vector<DownloadStep> downloadSteps(DeviceSession& session, const Configuration& configuration) {
@@ -101,6 +106,7 @@ DownloadReport download(DeviceSession& session, const Configuration& configurati
     checkDownload(session.catalog(), configuration);
     session.readAll();
     report.steps = downloadSteps(session, configuration);
+    checkDownload(session.catalog(), configuration, report.steps);
     if (dryRun || report.steps.empty()) return report;
 
     // The methods see the host's configuration, as a host holds it when it

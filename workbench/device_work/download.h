@@ -34,16 +34,12 @@ inline constexpr const char* kPostDownloadMethod = "__DDC__post_download";
 // against and written in.
 std::unique_ptr<Workbench> downloadTarget(const Configuration& configuration);
 
-// The configuration's values a download may write: device variables some
-// command writes, neither the access code nor a unit holder, that apply and
-// are writable in the target.
-Writes downloadable(const Catalog& catalog, Workbench& target, const Configuration& configuration);
-
 // Refuses, with UsageError naming the variable and why, a configuration the
-// download could not write whole: every value must be one its type holds,
-// and every value it may write is checked as a write (limits, entries)
+// download could not write: a value its variable's type cannot hold, and a
+// step that is no write the host may send (limits, entries, applicability)
 // under the configuration's values. Sends nothing.
-void checkDownload(const Catalog& catalog, const Configuration& configuration);
+void checkDownload(const Catalog& catalog, const Configuration& configuration,
+                   const std::vector<DownloadStep>& steps = {});
 
 // The writes that bring the device, as the store holds it, to the
 // configuration: the variables some command writes that differ from it, a
@@ -53,8 +49,9 @@ void checkDownload(const Catalog& catalog, const Configuration& configuration);
 std::vector<DownloadStep> downloadSteps(DeviceSession& session, const Configuration& configuration);
 
 // Brings the device to the configuration: checks that it is a configuration
-// of the kind of device connected and that it can be written whole
-// (UsageError otherwise, nothing sent), reads the device, and with
+// of the kind of device connected and that its values fit their types,
+// reads the device, checks the steps that would bring the device there
+// (UsageError otherwise, nothing sent but reads), and with
 // dryRun stops there with the steps it would take. Otherwise runs the
 // pre-download method with the configuration in the store, reads the device
 // again, writes what differs step by step (re-checking each against the
