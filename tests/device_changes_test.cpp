@@ -153,8 +153,10 @@ TEST(NothingReachesTheDevice, ADownloadAndItsDryRunCheckTheWholeFileBeforeSendin
 
 TEST(NothingReachesTheDevice, ADryRunShowsTheFilesValuesInTheUnitsTheyAreWrittenIn) {
     // A configuration in %SAT, its unit holders with it.
-    const auto file = configurationFile(
-        "units.json", {{"manu_mode", 1}, {"unit_manu_mode", 242}, {"meas_value_units", 242}, {"manu_output_lin_high_meas", 100.0}});
+    const auto file = configurationFile("units.json", {{"manu_mode", 1},
+                                                       {"unit_manu_mode", 242},
+                                                       {"meas_value_units", 242},
+                                                       {"manu_output_lin_high_meas", 100.0}});
     const auto r = ddhost({"download", file, "--dry-run"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(hasLine(r.out, "  Oper.mode (manu_mode): mg/l -> %SAT")) << r.out;

@@ -38,7 +38,8 @@ void printResult(wb::Workbench& bench, const std::string& name, const wb::WriteR
                  const std::string& language, std::ostream& out) {
     out << labelled(bench, name, language) << ": ";
     if (result.written)
-        out << shownValue(bench, name, result.before, language) << " -> " << shownValue(bench, name, result.holds, language);
+        out << shownValue(bench, name, result.before, language) << " -> "
+            << shownValue(bench, name, result.holds, language);
     else
         out << "not written " << shownValue(bench, name, result.requested, language) << ", holds "
             << shownValue(bench, name, result.holds, language);
@@ -84,7 +85,8 @@ int download(Connection& connection, const wb::Configuration& configuration, con
             ++failures;
         }
     };
-    const auto report = checked([&] { return wb::download(connection.session(), configuration, options.dryRun, each); });
+    const auto report =
+        checked([&] { return wb::download(connection.session(), configuration, options.dryRun, each); });
     progress.finish();
     if (options.dryRun) {
         // The file's values in the units the configuration gives them, beside the device's.

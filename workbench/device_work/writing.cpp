@@ -26,7 +26,8 @@ std::string shown(const host::Variant& value) { return valueJson(value).dump(); 
 }
 
 void refuseMisfit(const VariableObject& variable, const host::Variant& value) {
-    if (auto why = misfit(fieldTypeOf(variable), value)) refuse(variable.name(), "it " + *why + ", not " + shown(value));
+    if (auto why = misfit(fieldTypeOf(variable), value))
+        refuse(variable.name(), "it " + *why + ", not " + shown(value));
 }
 
 void checkValue(const VariableObject& variable, const host::Variant& value) {
