@@ -186,24 +186,36 @@ TEST(WhatBecameOfTheDevice, AWriteWhoseReplyComesTooLateSaysTheDeviceMayBeUnlock
     EXPECT_EQ(served.stoppedState().values.at(kAccessCode), unlockCode()) << "it did reach the device";
 }
 
-TEST(WhatBecameOfTheDevice, ADeviceGoneMidDownloadLeavesWhatItConfirmedListed) {
+TEST(WhatBecameOfTheDevice, ADeviceSilentOrGoneMidDownloadLeavesWhatItConfirmedListed) {
     const auto file = configurationFile("gone.json", {{"tag", "TANK 3"}, {"manu_salinity", 2.5}});
-    ServedTransmitter::Setup gone;
-    gone.lastReply = [](std::uint8_t command) { return command == 18; }; // the tag's write
-    gone.goneWhenSilent = true;
-    ServedTransmitter served(gone);
-    const auto r = ddhost({"download", file, "--device", served.device()});
-    EXPECT_EQ(r.status, 1);
-    const auto lines = linesOf(r.err);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front().rfind("ddhost: ", 0), 0u) << r.err;
-    EXPECT_TRUE(hasLine(r.err, "The device confirmed:")) << r.err;
-    EXPECT_TRUE(hasLine(r.err, "  Security locking (manu_alarm_enable_code): unlocked")) << r.err;
-    EXPECT_TRUE(hasLine(r.err, "  Tag (tag): TANK 3")) << r.err;
-    EXPECT_EQ(lines.back(), "The device may be left unlocked: its access code was sent without a reply.") << r.err;
-    const auto state = served.stoppedState();
-    EXPECT_EQ(state.values.at("tag"), host::Variant(std::string("TANK 3")));
-    EXPECT_EQ(state.values.at(kAccessCode), unlockCode());
+    const struct {
+        bool gone;          // the simulator closes its end of the line
+        std::string failed; // how the failure's own line begins
+    } cases[] = {
+        {false, "ddhost: download stopped: the device did not answer command 145 transaction 272"},
+        {true, "ddhost: Device.Send: "}, // the port's own words follow
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gone);
+        ServedTransmitter::Setup silent;
+        silent.lastReply = [](std::uint8_t command) { return command == 18; }; // the tag's write
+        silent.goneWhenSilent = c.gone;
+        ServedTransmitter served(silent);
+        const auto r = ddhost({"download", file, "--device", served.device()});
+        EXPECT_EQ(r.status, 1);
+        const auto lines = linesOf(r.err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front().rfind(c.failed, 0), 0u) << r.err;
+        EXPECT_TRUE(hasLine(r.err, "The device confirmed:")) << r.err;
+        EXPECT_TRUE(hasLine(r.err, "  Security locking (manu_alarm_enable_code): unlocked")) << r.err;
+        EXPECT_TRUE(hasLine(r.err, "  Tag (tag): TANK 3")) << r.err;
+        // The post-download method's code got no reply.
+        EXPECT_EQ(lines.back(), "The device may be left unlocked: its access code was sent without a reply.")
+            << r.err;
+        const auto state = served.stoppedState();
+        EXPECT_EQ(state.values.at("tag"), host::Variant(std::string("TANK 3")));
+        EXPECT_EQ(state.values.at(kAccessCode), unlockCode());
+    }
 }
 
 TEST(WhatBecameOfTheDevice, CtrlCStopsAWriteThatSaysWhatTheDeviceConfirmed) {
