@@ -186,6 +186,23 @@ TEST(WhatBecameOfTheDevice, AWriteWhoseReplyComesTooLateSaysTheDeviceMayBeUnlock
     EXPECT_EQ(served.stoppedState().values.at(kAccessCode), unlockCode()) << "it did reach the device";
 }
 
+TEST(WhatBecameOfTheDevice, AWriteTheDeviceRefusesSaysTheDeviceIsLeftUnlocked) {
+    ServedTransmitter::Setup busy;
+    busy.faults = "busy:4@18"; // the tag's command, every try
+    ServedTransmitter served(busy);
+    const auto r = ddhost({"write", "--device", served.device(), unlock(), "tag=TANK 3"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Tag (tag): not written TANK 3, holds DO 1 (the device refused: response code 32"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(linesOf(r.err), (std::vector<std::string>{
+                                  "The device confirmed:",
+                                  "  Security locking (manu_alarm_enable_code): unlocked",
+                                  "The device is left unlocked.",
+                              }));
+    EXPECT_EQ(served.stoppedState().values.at(kAccessCode), unlockCode());
+}
+
 TEST(WhatBecameOfTheDevice, ADeviceSilentOrGoneMidDownloadLeavesWhatItConfirmedListed) {
     const auto file = configurationFile("gone.json", {{"tag", "TANK 3"}, {"manu_salinity", 2.5}});
     const struct {
