@@ -88,7 +88,7 @@ TEST(DeviceCommands, WriteRefusesWithOneLineOrWritesAndReadsBack) {
 
     r = ddhost({"write", unlock(), "manu_mode=%SAT", "manu_salinity=9"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find("Oper.mode (manu_mode): mg/l -> %SAT\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out, "") << "refused before the first write";
     EXPECT_EQ(r.err, "ddhost: manu_salinity cannot be written: 9 is above its maximum 4\n");
 }
 
@@ -216,12 +216,16 @@ TEST(Progress, ABarOnATerminalPlainLinesOtherwise) {
 
 TEST(DeviceCommandsOverAPty, WritesStayWithTheDeviceAndASilentDeviceLeavesNoFile) {
     {
-        ServedTransmitter served(std::nullopt, true);
+        ServedTransmitter::Setup unlocked;
+        unlocked.unlocked = true;
+        ServedTransmitter served(unlocked);
         ASSERT_EQ(ddhost({"write", "--device", served.device(), "manu_salinity=3"}).status, 0);
         const auto r = ddhost({"read", "--device", served.device(), "manu_salinity", "--json"});
         EXPECT_EQ(r.out, "{\"manu_salinity\":3.0}\n");
     }
-    ServedTransmitter fallsSilent(10);
+    ServedTransmitter::Setup tenReplies;
+    tenReplies.replies = 10;
+    ServedTransmitter fallsSilent(tenReplies);
     const auto path = temporary("silent.json");
     const auto r = ddhost({"upload", "--device", fallsSilent.device(), "--out", path});
     EXPECT_EQ(r.status, 1);

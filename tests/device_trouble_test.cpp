@@ -124,12 +124,15 @@ TEST(IncompleteUpload, ListsWhatIsMissingMarksTheFileAndExits1) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.faults + " " + std::to_string(c.refusal));
         bool refused = false;
-        ServedTransmitter served(std::nullopt, false, c.faults, [&](const sim::Request& request, sim::Answer& answer) {
+        ServedTransmitter::Setup setup;
+        setup.faults = c.faults;
+        setup.alter = [&](const sim::Request& request, sim::Answer& answer) {
             if (c.refusal == 0 || refused || request.command != 144) return;
             refused = true;
             answer.responseCode = c.refusal;
             answer.data.clear();
-        });
+        };
+        ServedTransmitter served(setup);
         const auto path = temporary("incomplete.json");
         const auto r = ddhost({"upload", "--device", served.device(), "--out", path});
         EXPECT_EQ(r.status, c.status) << r.err;
@@ -173,13 +176,13 @@ TEST(FailedExchanges, NameWhatTheTechnicianKnows) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "ddhost: no device answers at any polling address from 1 to 3\n");
 
-    ServedTransmitter silentToMembers(std::nullopt, false, "silent@144");
+    ServedTransmitter silentToMembers(testing_support::withFaults("silent@144"));
     r = ddhost({"read", "--device", silentToMembers.device(), "manu_salinity", "--retries", "1"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "ddhost: read stopped after 0 of 2 items and 3 transactions (1 retry): the device did not "
                      "answer reading Salinity (command 144) after 2 tries\n");
 
-    ServedTransmitter busyToMembers(std::nullopt, false, "busy@144");
+    ServedTransmitter busyToMembers(testing_support::withFaults("busy@144"));
     r = ddhost({"read", "--device", busyToMembers.device(), "manu_salinity", "tag"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("Salinity (manu_salinity): no value (command 144 answered response code 32 (busy) after 4 "
@@ -192,7 +195,7 @@ TEST(FailedExchanges, NameWhatTheTechnicianKnows) {
 TEST(LinkOptions, RetriesPreamblesAndTheSecondaryMasterReachTheLine) {
     {
         // One silent answer: the default retries get past it, none do not.
-        ServedTransmitter onceSilent(std::nullopt, false, "silent:1");
+        ServedTransmitter onceSilent(testing_support::withFaults("silent:1"));
         EXPECT_EQ(ddhost({"connect", "--device", onceSilent.device(), "--retries", "0"}).status, 1);
         EXPECT_EQ(ddhost({"connect", "--device", onceSilent.device()}).status, 0);
     }

@@ -1,6 +1,7 @@
 #include "tools/ddhost/cli.h"
 
 #include <algorithm>
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "host/error.h"
 #include "sim/faults.h"
 #include "tools/ddhost/commands.h"
+#include "tools/ddhost/connection.h"
 #include "tools/ddhost/device_cli.h"
 #include "tools/ddhost/option_checks.h"
 #include "tools/ddhost/output_file.h"
@@ -266,20 +268,32 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "ddhost: " << wb::shown(message, std::string::npos) << "\n";
         return status;
     };
+    const auto failed = [&](const std::exception_ptr& failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const wb::UsageError& e) {
+            return fail(2, e.what());
+        } catch (const wb::SessionStopped& e) {
+            return fail(e.interrupted() ? 130 : 1, e.what());
+        } catch (const host::Error& e) {
+            return fail(1, e.source() + ": " + e.description());
+        } catch (const OutputError& e) {
+            return fail(1, e.what());
+        } catch (const std::exception& e) { // a fault of ours: still one line, never an abort
+            return fail(1, std::string("internal error: ") + e.what());
+        }
+    };
     try {
         const int status = command();
         if (!out.flush()) return fail(1, "cannot write the output");
         return status;
-    } catch (const wb::UsageError& e) {
-        return fail(2, e.what());
-    } catch (const wb::SessionStopped& e) {
-        return fail(e.interrupted() ? 130 : 1, e.what());
-    } catch (const host::Error& e) {
-        return fail(1, e.source() + ": " + e.description());
-    } catch (const OutputError& e) {
-        return fail(1, e.what());
-    } catch (const std::exception& e) { // a fault of ours: still one line, never an abort
-        return fail(1, std::string("internal error: ") + e.what());
+    } catch (const DeviceLeft& e) {
+        out.flush();
+        const int status = failed(e.cause());
+        for (const auto& line : e.lines()) err << wb::shown(line, std::string::npos) << "\n";
+        return status;
+    } catch (const std::exception&) {
+        return failed(std::current_exception());
     }
 }
 

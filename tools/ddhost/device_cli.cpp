@@ -96,14 +96,17 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
     addLinkOptions(*write, options);
     addMethodOptions(*write, options);
     write->footer(footer(
-        "Refuses (one line, exit 2) a variable that is read-only or does not apply under\n"
-        "the device's current values, a locked device, and a value of the wrong kind,\n"
-        "outside the limits or not among the entries. Otherwise runs the pre-edit\n"
-        "actions, writes with the transaction that carries the variable, runs the\n"
+        "Checks every VAR=VALUE before it sends the first, against the device's values\n"
+        "as the earlier ones leave them, and refuses (one line, exit 2, nothing sent) a\n"
+        "variable that is read-only or does not apply, a locked device, and a value of\n"
+        "the wrong kind, outside the limits or not among the entries. Then, one by one,\n"
+        "runs the pre-edit actions, writes with the transaction that carries it, runs the\n"
         "post-edit and write actions, and reads back what the refresh relations mark\n"
         "stale. A device that refuses is named with its response code and the\n"
-        "description's text (exit 1). VALUE: a text type takes it as written; an\n"
-        "enumeration takes a number or an entry's description; otherwise as in --set.\n"));
+        "description's text (exit 1); a write that fails or is stopped says which writes\n"
+        "the device confirmed, which got no reply, and whether it is left unlocked.\n"
+        "VALUE: a text type takes it as written; an enumeration takes a number or an\n"
+        "entry's description; otherwise as in --set.\n"));
     commands.emplace_back(write, writeCommand);
 
     auto* download = app.add_subcommand("download", "Write a configuration file to the device");
@@ -113,13 +116,17 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
         ->check(kNotEmpty);
     addLinkOptions(*download, options);
     addMethodOptions(*download, options);
-    download->add_flag("--dry-run", options.dryRun, "List what would be written; write nothing");
+    download->add_flag("--dry-run", options.dryRun, "Check the file and list what would be written, in each side's unit; write nothing");
     download->footer(footer(
         "Reads the device, then runs the description's pre-download method (which\n"
         "unlocks the device and brings it to the configured operating mode), writes\n"
         "only the variables that differ, each after the variables it depends on, and\n"
         "runs the post-download method, which locks the device as it was, also when\n"
-        "the download stops.\n"));
+        "the download stops. Before anything changes the device, the file's values are\n"
+        "checked (type and size; limits and entries, under the file's configuration, of\n"
+        "those that differ); a refusal is one line, exit 2. --dry-run makes the same\n"
+        "checks. A download that fails or is stopped says which writes the device\n"
+        "confirmed, which got no reply, and whether the device is left unlocked.\n"));
     commands.emplace_back(download, downloadCommand);
 
     auto* diff = app.add_subcommand("diff", "Compare a configuration file with another or with the device");

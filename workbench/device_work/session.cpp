@@ -133,6 +133,11 @@ bool DeviceSession::runMethod(const std::string& method) {
     return hooks_.runMethod && hooks_.runMethod(method);
 }
 
+bool DeviceSession::runMethodToItsEnd(const std::string& method) {
+    if (!hooks_.runMethodToItsEnd) return runMethod(method);
+    return hooks_.runMethodToItsEnd(method);
+}
+
 void DeviceSession::markStale(const std::vector<std::string>& variables) {
     for (const auto& name : variables) fresh_.erase(name);
 }

@@ -47,6 +47,9 @@ struct SessionHooks {
     // Runs one of the description's methods with a service that sends
     // through the device; true when it ran to its end.
     std::function<bool(const std::string& method)> runMethod;
+    // Runs a method that puts the device back, which nothing may cut short;
+    // runMethod where left empty.
+    std::function<bool(const std::string& method)> runMethodToItsEnd;
     std::function<void(const SessionProgress&)> progress;
     std::function<bool()> stopRequested;
 };
@@ -108,6 +111,9 @@ public:
     // Runs a method of the description; false when it ended through its abort
     // methods, or when no method runner is attached.
     bool runMethod(const std::string& method);
+    // A method that puts the device back: the user's request to stop does
+    // not cut it short.
+    bool runMethodToItsEnd(const std::string& method);
 
     // What crossed the link since the session began.
     LinkFigures figures() const;
