@@ -76,7 +76,7 @@ TEST(DeviceCommands, WriteRefusesWithOneLineOrWritesAndReadsBack) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err,
               "ddhost: manu_salinity cannot be written: the device is locked (unlock it with: ddhost run "
-              "meth_access_device)\n");
+              "meth_access_device --device sim, or the --device written to)\n");
 
     r = ddhost({"write", unlock(), "manu_salinity=2.5", "manu_temperature_offset=1.5"});
     ASSERT_EQ(r.status, 0) << r.err;

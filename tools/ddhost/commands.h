@@ -33,6 +33,7 @@ struct Options {
     TerminalInput* terminal = nullptr; // a person's input; dialogs are asked only there
     DeviceOptions device;
     bool pty = false;                  // sim: serve on a new pseudo-terminal
+    bool reset = false;                // sim: the default transmitter back to the factory's state
     std::string faults;                // sim: the faults to inject
     std::string deviceFile;            // sim: the device's state, read and written
     std::ostream* diagnostics = nullptr; // standard error: frame traces
@@ -42,6 +43,7 @@ struct Options {
     int pollingAddress = 0;
     bool scan = false;                  // connect: every polling address
     std::vector<std::string> arguments; // read: variables; write: VAR=VALUE; download, diff: files
+    std::string secondFile;             // diff: FILE2, then the second of the arguments
     std::string outFile;                // upload
     std::string from;                   // menu: a configuration file
     bool dryRun = false;                // download

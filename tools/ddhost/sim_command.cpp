@@ -8,6 +8,7 @@
 #include "sim/serve.h"
 #include "sim/simulator.h"
 #include "tools/ddhost/commands.h"
+#include "tools/ddhost/state_folder.h"
 
 namespace ddhost {
 
@@ -23,6 +24,11 @@ extern "C" void onStopSignal(int) { stopServing = true; }
 // SIGTERM; the terminal's path is the first line of output. A device file
 // given is read at the start where it exists and written at the end.
 int simCommand(const Options& options, std::ostream& out, std::ostream& err) {
+    if (options.reset) {
+        const auto file = resetDefaultDevice(err);
+        out << "The simulated transmitter is back in the factory's state (kept in " << file.string() << ")\n";
+        return 0;
+    }
     const std::string& file = options.deviceFile;
     auto simulator = simulatedTransmitter(options.faults, std::filesystem::exists(file) ? file : "");
     std::unique_ptr<ports::PseudoTerminal> terminal;

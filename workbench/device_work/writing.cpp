@@ -96,7 +96,8 @@ void checkWrite(DeviceSession& session, const std::string& variable, const host:
     if (!state.valid) refuse(variable, "it does not apply under the device's current values");
     if (!state.writable) {
         if (writableWhenUnlocked(bench, variable))
-            refuse(variable, "the device is locked (unlock it with: ddhost run meth_access_device)");
+            refuse(variable, "the device is locked (unlock it with: ddhost run meth_access_device --device sim, "
+                             "or the --device written to)");
         refuse(variable, "it is read-only");
     }
     if (!writeEntry(session, variable)) refuse(variable, "no command writes it under the device's current values");
