@@ -106,9 +106,9 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
     commands.emplace_back(download, downloadCommand);
 
     auto* diff = app.add_subcommand("diff", "Compare a configuration file with another or with the device");
-    diff->add_option("FILE", options.arguments, "Configuration files: one to compare with the device, or two")
-        ->required()
-        ->expected(1, 2);
+    diff->add_option("FILE", options.arguments, "A configuration file of 'ddhost upload'")->required()->expected(1);
+    auto* second = diff->add_option("FILE2", options.secondFile,
+                                    "Another configuration file to compare FILE with, in place of the device");
     addLinkOptions(*diff, options);
     diff->footer(std::string(
                      "Lists every variable whose value differs, with its label, the values in their\n"
@@ -117,9 +117,11 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
                      "FILE the other side is the device, uploaded now.\n\n") +
                  kDeviceHelp +
                  "\nExit status: 0 no differences, 1 differences (or the device failed), 2 bad input.");
-    diff->callback([diff, &options] {
-        if (options.arguments.size() == 2 && diff->get_option("--device")->count() > 0)
+    diff->callback([diff, second, &options] {
+        if (second->count() == 0) return;
+        if (diff->get_option("--device")->count() > 0)
             throw CLI::ValidationError("diff compares FILE with FILE2 or with --device, not with both");
+        options.arguments.push_back(options.secondFile);
     });
     commands.emplace_back(diff, diffCommand);
 
