@@ -18,6 +18,7 @@
 #include "hart/frame_text.h"
 #include "sim/in_process_link.h"
 #include "sim_support.h"
+#include "simulator_process.h"
 #include "workbench/builtins/scripted_builtins.h"
 #include "workbench/device_transactions.h"
 #include "workbench/link_device.h"
@@ -217,57 +218,8 @@ TEST(DdhostWithSimulator, RunsAMethodAgainstTheSimulatorAndTracesTheFrames) {
                               "< ACK long 1A-C3-0A1B2C cmd 145"}));
 }
 
-// `ddhost sim --pty` as a second process: its first line of output, and
-// SIGTERM when the test is done with it, failed or not. It writes nothing
-// into the test's own output, so that no runner waits on it.
-class SimulatorProcess {
-public:
-    explicit SimulatorProcess(const std::string& deviceFile) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> args = {DD_DDHOST, "sim", "--pty", "--state", deviceFile};
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, DD_DDHOST, &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        char c = 0;
-        pollfd p{out[0], POLLIN, 0};
-        while (pid_ && poll(&p, 1, 5000) > 0 && read(out[0], &c, 1) == 1 && c != '\n') firstLine_ += c;
-        close(out[0]);
-    }
-    ~SimulatorProcess() { stop(); }
-    SimulatorProcess(const SimulatorProcess&) = delete;
-    SimulatorProcess& operator=(const SimulatorProcess&) = delete;
-
-    const std::string& firstLine() const { return firstLine_; }
-
-    // The exit status after SIGTERM; -1 where it did not start.
-    int stop() {
-        if (!pid_) return -1;
-        kill(pid_, SIGTERM);
-        int status = -1;
-        waitpid(pid_, &status, 0);
-        pid_ = 0;
-        return status;
-    }
-
-private:
-    pid_t pid_ = 0;
-    std::string firstLine_;
-};
-
 TEST(DdhostWithSimulator, TwoProcessesTalkOverAPseudoTerminal) {
-    const int probe = posix_openpt(O_RDWR | O_NOCTTY);
-    if (probe < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
-    close(probe);
+    if (!testing_support::havePseudoTerminals()) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
     testing_support::ScopedAccessCodes codes("22", "4711");
     const auto dir = std::filesystem::temp_directory_path() / ("ddhost-pty-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -275,7 +227,7 @@ TEST(DdhostWithSimulator, TwoProcessesTalkOverAPseudoTerminal) {
     const auto script = (dir / "script.json").string();
     std::ofstream(script) << R"({"answers": [{"value": 22}]})";
 
-    SimulatorProcess simulator(state);
+    testing_support::SimulatorProcess simulator({"sim", "--pty", "--state", state});
     const std::string path = simulator.firstLine();
     const auto result = testing_support::ddhost({"run", "meth_access_device", "--device", "pty:" + path, "--script",
                                                  script, "--transcript", (dir / "run.jsonl").string()});
