@@ -12,9 +12,11 @@ constexpr const char* kExitStatus =
     "130 stopped with Ctrl-C.";
 
 constexpr const char* kDeviceHelp =
-    "The device is the simulated transmitter in this process unless --device\n"
-    "names a HART modem (serial:PATH) or a pseudo-terminal (pty:PATH, such as\n"
-    "'ddhost sim --pty' prints). Ctrl-C stops at the next exchange; a second\n"
+    "The device is the simulated transmitter unless --device names a HART modem\n"
+    "(serial:PATH) or a pseudo-terminal (pty:PATH, such as 'ddhost sim --pty'\n"
+    "prints). The simulated transmitter's state lasts from one command to the\n"
+    "next, in $XDG_STATE_HOME/ddhost (~/.local/state/ddhost); 'ddhost sim --reset'\n"
+    "brings back the factory's. Ctrl-C stops at the next exchange; a second\n"
     "Ctrl-C ends at once.\n";
 
 void addLinkOptions(CLI::App& command, Options& options) {
