@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -33,7 +34,7 @@ public:
     DefaultDeviceLock& operator=(const DefaultDeviceLock&) = delete;
 
 private:
-    int descriptor_ = -1;
+    std::intptr_t handle_ = -1; // of the lock file, as the platform hands it out
 };
 
 // The line to the default transmitter: the simulator starts from its device
