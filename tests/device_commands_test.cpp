@@ -193,6 +193,21 @@ TEST(DeviceCommands, BadInputIsOneLineAndExit2) {
     }
 }
 
+TEST(DeviceCommands, HelpShowsEachArgumentByItsName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"diff", "Usage: ddhost diff [OPTIONS] FILE [FILE2]\n"},
+        {"download", "Usage: ddhost download [OPTIONS] FILE\n"},
+        {"read", "Usage: ddhost read [OPTIONS] VAR...\n"},
+        {"write", "Usage: ddhost write [OPTIONS] VAR=VALUE...\n"},
+    };
+    for (const auto& [command, usage] : cases) {
+        const auto help = ddhost({command, "--help"});
+        EXPECT_NE(help.out.find(std::string("\n") + usage), std::string::npos) << help.out;
+    }
+    // Two files compare with each other, one with the device.
+    EXPECT_NE(ddhost({"diff", "--help"}).out.find("  FILE2 "), std::string::npos);
+}
+
 TEST(Progress, ABarOnATerminalPlainLinesOtherwise) {
     std::ostringstream bar, lines;
     ddhost::ProgressReport onTerminal(bar, true, "upload"), offTerminal(lines, false, "upload");
