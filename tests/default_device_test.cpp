@@ -2,6 +2,7 @@
 // from one ddhost command to the next, in the user's state folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,23 +10,18 @@
 #include <sstream>
 #include <thread>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "common/access_codes.h"
+#include "ddhost_process.h"
 #include "support.h"
 #include "tools/ddhost/state_folder.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ddhost;
+using testing_support::DdhostProcess;
 
 std::string unlock() { return "manu_alarm_enable_code=" + std::to_string(dd::accessCodes().unlock); }
 
@@ -109,6 +105,7 @@ TEST(DefaultDevice, LivesInTheUsersStateFolderReadableByThemAlone) {
     ScopedSetting homeSetting("HOME", home.string());
     for (const auto& c : cases) {
         ScopedSetting state("XDG_STATE_HOME", c.xdgStateHome);
+        fs::remove_all(c.expected.parent_path());
         const auto r = ddhost({"write", unlock()});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(fs::exists(c.expected)) << c.expected;
@@ -132,69 +129,22 @@ TEST(DefaultDevice, AFileThatCannotBeReadIsOneLineNamingTheWayBack) {
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
-// A ddhost as a second process: its exit status and standard error.
-class DdhostProcess {
-public:
-    explicit DdhostProcess(std::vector<std::string> args) {
-        if (pipe(err_) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, err_[1], STDERR_FILENO);
-        posix_spawn_file_actions_addclose(&actions, err_[0]);
-        args.insert(args.begin(), DD_DDHOST);
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, DD_DDHOST, &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(err_[1]);
-    }
-    ~DdhostProcess() {
-        if (pid_) waitpid(pid_, nullptr, 0);
-        close(err_[0]);
-    }
-    DdhostProcess(const DdhostProcess&) = delete;
-    DdhostProcess& operator=(const DdhostProcess&) = delete;
-
-    // Its standard error up to the first line's end; empty where it ends first.
-    std::string firstErrorLine() {
-        std::string line;
-        char c = 0;
-        pollfd p{err_[0], POLLIN, 0};
-        while (pid_ && poll(&p, 1, 60000) > 0 && read(err_[0], &c, 1) == 1 && c != '\n') line += c;
-        return line;
-    }
-
-    int exitStatus() {
-        int status = -1;
-        if (pid_) waitpid(pid_, &status, 0);
-        pid_ = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = 0;
-    int err_[2] = {-1, -1};
-};
-
 TEST(DefaultDevice, ASecondCommandWaitsForTheFirstAndNeitherLosesTheOthersWrites) {
     std::optional<ddhost::DefaultDeviceLock> first;
     std::ostringstream notices;
     first.emplace(notices);
-    DdhostProcess second({"write", unlock(), "manu_salinity=2.5"});
-    EXPECT_EQ(second.firstErrorLine(),
+    DdhostProcess second({"write", unlock(), "manu_salinity=2.5"}, DdhostProcess::Watch::Errors);
+    EXPECT_EQ(second.firstLine(),
               "ddhost: waiting for the simulated transmitter: another ddhost command is using it");
     first.reset();
-    EXPECT_EQ(second.exitStatus(), 0);
+    EXPECT_EQ(second.exitCode(), 0);
 
     // Two at once, each writing its own variable: both writes last.
     {
         DdhostProcess other({"write", "manu_temperature_offset=1.5"});
         const auto r = ddhost({"write", "manu_salinity=3.5"});
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(other.exitStatus(), 0);
+        EXPECT_EQ(other.exitCode(), 0);
     }
     const auto r = ddhost({"read", "manu_salinity", "manu_temperature_offset", "--json"});
     EXPECT_EQ(r.out, R"({"manu_salinity":3.5,"manu_temperature_offset":1.5})"

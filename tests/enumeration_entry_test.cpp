@@ -2,6 +2,9 @@
 // to case where only one entry matches so; the same for write, --set and edit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "common/access_codes.h"
 #include "support.h"
 #include "workbench/enumeration_entry.h"

@@ -18,7 +18,7 @@
 #include "hart/frame_text.h"
 #include "sim/in_process_link.h"
 #include "sim_support.h"
-#include "simulator_process.h"
+#include "ddhost_process.h"
 #include "workbench/builtins/scripted_builtins.h"
 #include "workbench/device_transactions.h"
 #include "workbench/link_device.h"
@@ -227,7 +227,7 @@ TEST(DdhostWithSimulator, TwoProcessesTalkOverAPseudoTerminal) {
     const auto script = (dir / "script.json").string();
     std::ofstream(script) << R"({"answers": [{"value": 22}]})";
 
-    testing_support::SimulatorProcess simulator({"sim", "--pty", "--state", state});
+    testing_support::DdhostProcess simulator({"sim", "--pty", "--state", state});
     const std::string path = simulator.firstLine();
     const auto result = testing_support::ddhost({"run", "meth_access_device", "--device", "pty:" + path, "--script",
                                                  script, "--transcript", (dir / "run.jsonl").string()});

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,7 +13,7 @@
 #include <sstream>
 
 #include "common/access_codes.h"
-#include "simulator_process.h"
+#include "ddhost_process.h"
 #include "support.h"
 
 namespace {
@@ -101,10 +102,13 @@ TEST(ReadmeExamples, RunInOrderAsWritten) {
     const fs::path folder = fs::temp_directory_path() / ("readme-examples-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    const fs::path before = fs::current_path();
-    fs::current_path(folder);
+    struct InFolder {
+        fs::path before = fs::current_path();
+        explicit InFolder(const fs::path& folder) { fs::current_path(folder); }
+        ~InFolder() { fs::current_path(before); }
+    } inFolder(folder);
 
-    std::unique_ptr<testing_support::SimulatorProcess> simulator;
+    std::unique_ptr<testing_support::DdhostProcess> simulator;
     for (const auto& example : examples) {
         const std::string where = "README.md:" + std::to_string(example.line);
         if (example.kind == "file") {
@@ -123,7 +127,7 @@ TEST(ReadmeExamples, RunInOrderAsWritten) {
                 const bool serves = command.words.size() > 1 && command.words[0] == "sim" && command.words[1] == "--pty";
                 if (serves && !testing_support::havePseudoTerminals()) break; // and what talks to it
                 if (serves) {
-                    simulator = std::make_unique<testing_support::SimulatorProcess>(command.words);
+                    simulator = std::make_unique<testing_support::DdhostProcess>(command.words);
                     ASSERT_EQ(simulator->firstLine().rfind("/dev/pts/", 0), 0u) << where << ": " << command.text;
                     continue;
                 }
@@ -135,7 +139,6 @@ TEST(ReadmeExamples, RunInOrderAsWritten) {
             simulator.reset();
         }
     }
-    fs::current_path(before);
     fs::remove_all(folder);
 }
 
