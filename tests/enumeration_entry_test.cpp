@@ -2,7 +2,6 @@
 // to case where only one entry matches so; the same for write, --set and edit.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "common/access_codes.h"
@@ -48,17 +47,19 @@ TEST(EnumerationEntries, TheSameSpellingsAreTakenByWriteSetAndEdit) {
     EXPECT_EQ(ddhost({"export", "--set", "manu_alarm_contact_type=wischkontakt"}).status, 2);
 }
 
-TEST(EnumerationEntries, WhatNamesNoEntryOrSeveralIsRefusedWithOneLine) {
+TEST(EnumerationEntries, WhatNamesNoEntryIsRefusedWithOneLine) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"export", "--set", "manu_mode=%SA"}, "ddhost: --set 'manu_mode=%SA': manu_mode takes a whole number from 0 to 255\n"},
-        {{"edit", "manu_mode=sat%"}, "ddhost: edit 'manu_mode=sat%': manu_mode takes a whole number from 0 to 255\n"},
-        {{"write", "manu_mode=%s at"}, ""},
+        {{"export", "--set", "manu_mode=%SA"},
+         "ddhost: --set 'manu_mode=%SA': manu_mode takes a whole number from 0 to 255 or one of the entries 'mg/l', '%SAT', 'hPa'\n"},
+        {{"edit", "manu_mode=sat%"},
+         "ddhost: edit 'manu_mode=sat%': manu_mode takes a whole number from 0 to 255 or one of the entries 'mg/l', '%SAT', 'hPa'\n"},
+        {{"write", "manu_mode=%s at"},
+         "ddhost: write 'manu_mode=%s at': manu_mode takes a whole number from 0 to 255 or one of the entries 'mg/l', '%SAT', 'hPa'\n"},
     };
     for (const auto& [args, err] : cases) {
         const auto r = ddhost(args);
         EXPECT_EQ(r.status, 2) << args.back();
-        if (!err.empty()) EXPECT_EQ(r.err, err);
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err, err);
     }
 }
 

@@ -48,6 +48,15 @@ std::optional<std::int32_t> enumerationEntry(const VariableObject& variable, std
                      " when letter case is ignored (" + names + "): write it as shown");
 }
 
+std::string entryDescriptions(const VariableObject& variable, const std::string& language) {
+    const auto* type = dynamic_cast<const VariableTypeObject*>(variable.type.get());
+    std::string list;
+    if (type)
+        for (const auto& [key, entry] : type->enums.entries)
+            list += (list.empty() ? "" : ", ") + inQuotes(valueText(variable, key, language));
+    return list;
+}
+
 std::optional<std::int32_t> declaredEnumerationEntry(const std::string& variable, std::string_view text,
                                                      const std::string& language) {
     const auto* object = declaredVariable(variable);

@@ -17,6 +17,10 @@ class VariableObject;
 std::optional<std::int32_t> enumerationEntry(const VariableObject& variable, std::string_view text,
                                              const std::string& language);
 
+// The descriptions of the variable's entries in the language, in their
+// order, each quoted: "'mg/l', '%SAT', 'hPa'"; empty for a variable without.
+std::string entryDescriptions(const VariableObject& variable, const std::string& language);
+
 // enumerationEntry() for a variable as declared, evaluated under no values of
 // the user's (see declaredType()); nothing for a name that is no variable.
 std::optional<std::int32_t> declaredEnumerationEntry(const std::string& variable, std::string_view text,

@@ -32,8 +32,13 @@ std::pair<std::string, host::Variant> parseAssignment(const std::string& text, s
     if (auto entry = wb::declaredEnumerationEntry(name, raw, language)) return {std::move(name), *entry};
     const auto type = wb::declaredType(name);
     auto value = wb::parseValue(raw, type);
-    if (auto why = wb::misfit(type, value))
-        throw wb::UsageError(std::string(option) + " " + wb::inQuotes(text) + ": " + wb::shown(name) + " " + *why);
+    if (auto why = wb::misfit(type, value)) {
+        // A text that names no entry: say which ones there are.
+        const auto* variable = value.get<std::string>() ? wb::declaredVariable(name) : nullptr;
+        const auto entries = variable ? wb::entryDescriptions(*variable, language) : "";
+        throw wb::UsageError(std::string(option) + " " + wb::inQuotes(text) + ": " + wb::shown(name) + " " + *why +
+                             (entries.empty() ? "" : " or one of the entries " + entries));
+    }
     return {std::move(name), std::move(value)};
 }
 
