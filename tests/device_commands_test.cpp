@@ -131,6 +131,10 @@ TEST(DeviceCommands, DiffAndDownloadBringTheDeviceToAConfiguration) {
     EXPECT_NE(pre, std::string::npos);
     EXPECT_NE(post, std::string::npos);
     EXPECT_LT(pre, post);
+
+    // The next command meets the device the download left.
+    r = ddhost({"diff", edited});
+    EXPECT_EQ(r.status, 0) << r.out;
 }
 
 TEST(DeviceCommands, MonitorPrintsSamples) {
