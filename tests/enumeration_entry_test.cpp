@@ -41,10 +41,10 @@ TEST(EnumerationEntries, TheSameSpellingsAreTakenByWriteSetAndEdit) {
         EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "manu_mode = 1") << mode;
     }
     // In the language chosen, and in no other.
-    auto r = ddhost({"export", "--set", "manu_alarm_contact_type=wischkontakt", "--lang", "de"});
+    auto r = ddhost({"edit", "manu_alarm_contact_enabled=ja", "--set", unlock, "--lang", "de"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(stateOf(r.out), R"({"manu_alarm_contact_type":1})");
-    EXPECT_EQ(ddhost({"export", "--set", "manu_alarm_contact_type=wischkontakt"}).status, 2);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "manu_alarm_contact_enabled = 1");
+    EXPECT_EQ(ddhost({"edit", "manu_alarm_contact_enabled=ja", "--set", unlock}).status, 2);
 }
 
 TEST(EnumerationEntries, WhatNamesNoEntryIsRefusedWithOneLine) {

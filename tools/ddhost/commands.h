@@ -43,7 +43,7 @@ struct Options {
     int pollingAddress = 0;
     bool scan = false;                  // connect: every polling address
     std::vector<std::string> arguments; // read: variables; write: VAR=VALUE; download, diff: files
-    std::string secondFile;             // diff: FILE2, then the second of the arguments
+    std::string firstFile, secondFile;  // diff: FILE and FILE2, then the arguments
     std::string outFile;                // upload
     std::string from;                   // menu: a configuration file
     bool dryRun = false;                // download

@@ -108,7 +108,8 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
     commands.emplace_back(download, downloadCommand);
 
     auto* diff = app.add_subcommand("diff", "Compare a configuration file with another or with the device");
-    diff->add_option("FILE", options.arguments, "A configuration file of 'ddhost upload'")->required()->expected(1);
+    // Each file its own positional, so that the help names both.
+    diff->add_option("FILE", options.firstFile, "A configuration file of 'ddhost upload'")->required();
     auto* second = diff->add_option("FILE2", options.secondFile,
                                     "Another configuration file to compare FILE with, in place of the device");
     addLinkOptions(*diff, options);
@@ -120,6 +121,7 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
                  kDeviceHelp +
                  "\nExit status: 0 no differences, 1 differences (or the device failed), 2 bad input.");
     diff->callback([diff, second, &options] {
+        options.arguments = {options.firstFile};
         if (second->count() == 0) return;
         if (diff->get_option("--device")->count() > 0)
             throw CLI::ValidationError("diff compares FILE with FILE2 or with --device, not with both");
