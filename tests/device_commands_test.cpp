@@ -133,8 +133,10 @@ TEST(DeviceCommands, DiffAndDownloadBringTheDeviceToAConfiguration) {
     EXPECT_LT(pre, post);
 
     // The next command meets the device the download left.
-    r = ddhost({"diff", edited});
-    EXPECT_EQ(r.status, 0) << r.out;
+    const auto after = temporary("diff-c.json");
+    ASSERT_EQ(ddhost({"upload", "--out", after}).status, 0);
+    EXPECT_EQ(readJsonFile(after)["values"]["tag"], "TANK 3");
+    EXPECT_EQ(readJsonFile(after)["values"]["manu_salinity"], 2.5);
 }
 
 TEST(DeviceCommands, MonitorPrintsSamples) {
