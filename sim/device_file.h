@@ -13,10 +13,13 @@ inline constexpr const char* kDeviceFileFormat = "dd-sim/1";
 //   {"format": "dd-sim/1",
 //    "values": {"tag": "DO 1", "manu_mode": 1, "meas_upper_range_value": 150.0, ...},
 //    "process": {"saturation": 95.0, "temperature": 25.0},
+//    "unlocked": false,
 //    "configuration_changed": false,
 //    "fixed_current": null}
 //
-// "values" holds configuration variables of the device (factoryValues());
+// "values" holds configuration variables of the device (factoryValues()),
+// never the access code: "unlocked" says whether it unlocked the device. An
+// access code among the values, as older files have it, is read as that.
 // "process" what the sensor sits in (% air saturation, °C); "fixed_current"
 // the loop current command 40 holds, in mA, or null.
 
@@ -24,6 +27,12 @@ inline constexpr const char* kDeviceFileFormat = "dd-sim/1";
 // the file leaves out. Throws std::invalid_argument with
 // one line naming the file and the fault; the simulator is then unchanged.
 void loadDeviceFile(Simulator& simulator, const std::string& path);
+
+// Refuses, with std::invalid_argument and one line, a device file that could
+// not be written when the simulator stops: its folder is missing, is no
+// folder or takes no new file, or the path is a folder. It tries the
+// temporary file a save goes through: call it with the file's lock held.
+void checkDeviceFileCanBeSaved(const std::string& path);
 
 // Writes the simulator's state whole, values in the order of factoryValues():
 // into a temporary file beside the path, then renamed over it. Throws std::runtime_error when it cannot.

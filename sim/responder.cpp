@@ -29,8 +29,7 @@ void applyFaults(std::vector<std::uint8_t>& bytes, std::size_t byteCount, std::s
 
 } // namespace
 
-Responder::Responder(Transmitter& transmitter, std::size_t preambles)
-    : transmitter_(transmitter), preambles_(preambles) {}
+Responder::Responder(Transmitter& transmitter) : transmitter_(transmitter) {}
 
 bool Responder::addressed(const hart::Frame& request) const {
     if (request.type != hart::FrameType::Request) return false;
@@ -43,6 +42,8 @@ bool Responder::addressed(const hart::Frame& request) const {
 
 std::optional<Response> Responder::respond(const hart::Frame& request, LinkTime now) {
     if (!addressed(request)) return std::nullopt;
+    // A change of the count takes effect with the replies after this one.
+    const std::size_t preambles = transmitter_.identity().responsePreambles;
     Answer answer = transmitter_.answer(Request{request.command, request.data}, now);
     if (answer.silent) return std::nullopt;
 
@@ -55,11 +56,11 @@ std::optional<Response> Responder::respond(const hart::Frame& request, LinkTime 
     reply.data.push_back(answer.responseCode);
     reply.data.push_back(answer.deviceStatus);
     reply.data.insert(reply.data.end(), answer.data.begin(), answer.data.end());
-    auto encoded = hart::encodeFrame(reply, preambles_);
+    auto encoded = hart::encodeFrame(reply, preambles);
     if (!encoded) throw std::length_error("reply to command " + std::to_string(request.command) + ": " +
                                           encoded.error().message);
     Response response{std::move(reply), std::move(encoded).value(), answer.faults.delay};
-    applyFaults(response.bytes, byteCountAt(response.frame, preambles_), preambles_, answer.faults);
+    applyFaults(response.bytes, byteCountAt(response.frame, preambles), preambles, answer.faults);
     return response;
 }
 

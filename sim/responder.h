@@ -20,10 +20,11 @@ struct Response {
 // The frame side of a simulated transmitter: it hears every request on the
 // line, answers those addressed to it, and puts the reply into a frame. A
 // short frame reaches it with command 0 and its polling address; a long one
-// with its unique address, or with the all-zero address for command 11.
+// with its unique address, or with the all-zero address for command 11. A
+// reply starts with the preambles the transmitter held when the request came.
 class Responder {
 public:
-    explicit Responder(Transmitter& transmitter, std::size_t preambles = hart::kDefaultPreambles);
+    explicit Responder(Transmitter& transmitter);
 
     // None: the request is not for this transmitter, or it stays silent.
     std::optional<Response> respond(const hart::Frame& request, LinkTime now);
@@ -32,7 +33,6 @@ private:
     bool addressed(const hart::Frame& request) const;
 
     Transmitter& transmitter_;
-    std::size_t preambles_;
 };
 
 } // namespace sim

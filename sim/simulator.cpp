@@ -131,6 +131,10 @@ void Simulator::restore(const DeviceState& state) {
             given.values.erase(name);
         }
     }
+    if (state.unlocked) {
+        const std::string code(dd::kAccessCodeVariable);
+        given.values[code] = *state.unlocked ? host::Variant(accessCodes().unlock) : toVariant(*factorySetting(code));
+    }
     const DeviceState previous = this->state();
     apply(given);
     // Enumerations and limits may depend on other values: check them all once all are in.
@@ -149,6 +153,7 @@ void Simulator::syncIdentity() {
     identity_.deviceType = static_cast<std::uint8_t>(memory.integer("device_type"));
     identity_.deviceId = static_cast<std::uint32_t>(memory.integer("device_id"));
     identity_.pollingAddress = static_cast<std::uint8_t>(memory.integer("polling_address"));
+    identity_.responsePreambles = static_cast<std::size_t>(memory.integer("response_preambles"));
 }
 
 } // namespace sim

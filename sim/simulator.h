@@ -31,6 +31,9 @@ struct DeviceState {
     Process process;
     bool configurationChanged = false;
     std::optional<double> fixedCurrent; // mA
+    // Given: over the access code among the values, the device holds the
+    // unlock code, or is locked as it leaves the factory.
+    std::optional<bool> unlocked;
 };
 
 // The transaction of the description that answers a request.
@@ -58,7 +61,11 @@ public:
     // The value the device holds under a variable's name; empty for none.
     const host::Variant& value(const std::string& variable) const { return device_.memory.value(variable); }
 
+    // Everything but whether it is unlocked, which the access code among the values says.
     DeviceState state() const;
+
+    bool unlocked() const { return !device_.locked(); }
+    const dd::AccessCodes& accessCodes() const { return device_.codes(); }
 
     // Takes the values given over the present ones. Throws std::invalid_argument
     // naming the first value that is no configuration value of the device or

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "hart/frame.h"
 
 namespace sim {
 
@@ -11,12 +14,14 @@ namespace sim {
 // clock, or the steady clock when the transmitter sits behind a real port.
 using LinkTime = std::chrono::steady_clock::duration;
 
-// What the transmitter answers to, and what command 0 reports of it.
+// What the transmitter answers to, what command 0 reports of it, and how
+// its replies start.
 struct Identity {
     std::uint8_t manufacturer = 90;
     std::uint8_t deviceType = 195;
     std::uint32_t deviceId = 0;      // three bytes
     std::uint8_t pollingAddress = 0; // 0-63
+    std::size_t responsePreambles = hart::kDefaultPreambles;
 };
 
 // A request as it came off the wire, already addressed to this transmitter.

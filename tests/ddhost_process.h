@@ -15,8 +15,8 @@ extern char** environ;
 
 namespace testing_support {
 
-// Whether this machine hands out pseudo-terminals at all.
-inline bool havePseudoTerminals() {
+// Whether this machine gives out pseudo-terminals.
+inline bool pseudoTerminals() {
     const int probe = posix_openpt(O_RDWR | O_NOCTTY);
     if (probe < 0) return false;
     close(probe);
@@ -75,10 +75,10 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // The wait status after SIGTERM; -1 where it did not start or has ended.
-    int stop() {
+    // The wait status after the signal; -1 where it did not start or has ended.
+    int stop(int signal = SIGTERM) {
         if (!pid_) return -1;
-        kill(pid_, SIGTERM);
+        kill(pid_, signal);
         int status = -1;
         waitpid(pid_, &status, 0);
         pid_ = 0;

@@ -247,9 +247,12 @@ public:
             transmitter_.restore(state);
         }
         server_ = std::thread([this] {
-            sim::serve(terminal_.port(), transmitter_, stop_, [this](const hart::TraceEntry& entry) {
-                if (entry.sent && replies_ && --*replies_ <= 0) stop_ = true;
-            });
+            sim::serve(
+                terminal_.port(), transmitter_, stop_,
+                [this](const hart::TraceEntry& entry) {
+                    if (entry.sent && replies_ && --*replies_ <= 0) stop_ = true;
+                },
+                sim::LinePace{0});
         });
     }
     ~ServedTransmitter() {

@@ -1,6 +1,7 @@
 // The host, the link and the simulated transmitter together.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -8,23 +9,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/item_kind.h"
 #include "hart/frame_text.h"
 #include "sim/in_process_link.h"
+#include "sim_process.h"
 #include "sim_support.h"
-#include "ddhost_process.h"
 #include "workbench/builtins/scripted_builtins.h"
 #include "workbench/device_transactions.h"
 #include "workbench/link_device.h"
 #include "workbench/menu_objects.h"
-
-extern char** environ;
 
 namespace {
 
@@ -64,6 +60,34 @@ struct SimulatedDevice {
     }
     sim::Simulator& simulator() { return witness->simulator; }
 };
+
+// Command 59 sets the preambles of the replies after its own, within the
+// device's 5 to 20; a count it refuses leaves them as they were.
+TEST(LinkWithSimulator, RepliesCarryThePreamblesCommand59AskedFor) {
+    struct Case {
+        std::int32_t asked;
+        bool taken;
+    };
+    const Case cases[] = {{8, true}, {20, true}, {5, true}, {4, false}, {21, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        SimulatedDevice d(testing_support::simOptions());
+        std::vector<std::size_t> preambles; // of each reply, in order
+        d.device->setTrace([&](const hart::TraceEntry& e) {
+            if (e.sent || !e.frame) return;
+            const auto first = std::ranges::find_if(e.bytes, [](std::uint8_t b) { return b != hart::kPreamble; });
+            preambles.push_back(static_cast<std::size_t>(first - e.bytes.begin()));
+        });
+        ASSERT_TRUE(d.device->send(d.host.bench, 0, 0).answered);
+        const auto written = d.device->send(d.host.bench, 59, 0, {{"response_preambles", c.asked}});
+        ASSERT_TRUE(written.answered);
+        EXPECT_EQ(written.responseCode == 0, c.taken) << "response code " << written.responseCode;
+        ASSERT_TRUE(d.device->send(d.host.bench, 0, 0).answered);
+        ASSERT_TRUE(d.device->send(d.host.bench, 1, 0).answered);
+        const std::size_t after = c.taken ? static_cast<std::size_t>(c.asked) : hart::kDefaultPreambles;
+        EXPECT_EQ(preambles, (std::vector<std::size_t>{5, 5, after, after}));
+    }
+}
 
 // Every transaction of every command, built by the host's encoder, crosses
 // the line in frames to the simulator and back to the host's decoder: the
@@ -218,8 +242,10 @@ TEST(DdhostWithSimulator, RunsAMethodAgainstTheSimulatorAndTracesTheFrames) {
                               "< ACK long 1A-C3-0A1B2C cmd 145"}));
 }
 
+// A signal that ends the simulator also has it write its device file: the
+// access code entered is not in it, only that the device is unlocked.
 TEST(DdhostWithSimulator, TwoProcessesTalkOverAPseudoTerminal) {
-    if (!testing_support::havePseudoTerminals()) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+    if (!testing_support::pseudoTerminals()) GTEST_SKIP() << "no pseudo-terminal here";
     testing_support::ScopedAccessCodes codes("22", "4711");
     const auto dir = std::filesystem::temp_directory_path() / ("ddhost-pty-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -227,24 +253,29 @@ TEST(DdhostWithSimulator, TwoProcessesTalkOverAPseudoTerminal) {
     const auto script = (dir / "script.json").string();
     std::ofstream(script) << R"({"answers": [{"value": 22}]})";
 
-    testing_support::DdhostProcess simulator({"sim", "--pty", "--state", state});
-    const std::string path = simulator.firstLine();
-    const auto result = testing_support::ddhost({"run", "meth_access_device", "--device", "pty:" + path, "--script",
-                                                 script, "--transcript", (dir / "run.jsonl").string()});
-    const int status = simulator.stop();
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::filesystem::remove(state);
+        testing_support::SimulatorProcess simulator({"--state", state, "--pace", "0"});
+        const std::string path = simulator.firstLine();
+        const auto result = testing_support::ddhost({"run", "meth_access_device", "--device", "pty:" + path,
+                                                     "--script", script, "--transcript", (dir / "run.jsonl").string()});
+        const int status = simulator.stop(signal);
 
-    EXPECT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
-    EXPECT_EQ(result.status, 0) << result.err;
-    std::ifstream transcript(dir / "run.jsonl");
-    Lines sends;
-    for (std::string line; std::getline(transcript, line);)
-        if (line.rfind(R"(["Builtins.SendTransactionWithStatus")", 0) == 0) sends.push_back(line);
-    EXPECT_EQ(sends, Lines{R"(["Builtins.SendTransactionWithStatus",145,1,[0,64,0],0])"});
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    // The simulator kept what it was told in its device file.
-    std::ifstream file(state);
-    const auto saved = testing_support::Json::parse(file, nullptr, false);
-    EXPECT_EQ(saved["values"]["manu_alarm_enable_code"], 22) << saved.dump();
+        EXPECT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+        EXPECT_EQ(result.status, 0) << result.err;
+        std::ifstream transcript(dir / "run.jsonl");
+        Lines sends;
+        for (std::string line; std::getline(transcript, line);)
+            if (line.rfind(R"(["Builtins.SendTransactionWithStatus")", 0) == 0) sends.push_back(line);
+        EXPECT_EQ(sends, Lines{R"(["Builtins.SendTransactionWithStatus",145,1,[0,64,0],0])"});
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        std::ifstream file(state);
+        const auto saved = testing_support::Json::parse(file, nullptr, false);
+        EXPECT_EQ(saved["unlocked"], true) << saved.dump();
+        EXPECT_FALSE(saved["values"].contains("manu_alarm_enable_code")) << saved.dump();
+        EXPECT_FALSE(std::filesystem::exists(state + ".lock"));
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -125,7 +125,7 @@ TEST(ReadmeExamples, RunInOrderAsWritten) {
                 ASSERT_EQ(command.words.front(), "ddhost") << where << ": " << command.text;
                 command.words.erase(command.words.begin());
                 const bool serves = command.words.size() > 1 && command.words[0] == "sim" && command.words[1] == "--pty";
-                if (serves && !testing_support::havePseudoTerminals()) break; // and what talks to it
+                if (serves && !testing_support::pseudoTerminals()) break; // and what talks to it
                 if (serves) {
                     simulator = std::make_unique<testing_support::DdhostProcess>(command.words);
                     ASSERT_EQ(simulator->firstLine().rfind("/dev/pts/", 0), 0u) << where << ": " << command.text;

@@ -210,8 +210,15 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         ->needs(pty);
     sim->add_option("--state", options.deviceFile,
                     "Device file: the transmitter starts from it where it exists and writes its state "
-                    "into it when it stops")
+                    "into it when it stops; it is locked while the transmitter serves")
         ->type_name("FILE")
+        ->check(kNotEmpty)
+        ->needs(pty);
+    sim->add_option("--pace", options.pace,
+                    "Bit rate the replies go out at, a character of 11 bits at a time; 0 answers at once")
+        ->type_name("BAUD")
+        ->capture_default_str()
+        ->check(CLI::Range(0u, 115200u).description(""))
         ->needs(pty);
     sim->add_option("--faults", options.faults, std::string("Faults to inject: ") + std::string(sim::kFaultSpecSyntax))
         ->type_name("SPEC")
@@ -220,7 +227,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (pty->count() == 0 && reset->count() == 0) throw CLI::ValidationError("sim needs --pty or --reset");
     });
     sim->footer("The first line of output is the path of the pseudo-terminal; another ddhost talks to\n"
-                "the transmitter with --device pty:PATH. It serves until interrupted (Ctrl-C or SIGTERM).\n"
+                "the transmitter with --device pty:PATH. It serves until interrupted (Ctrl-C, SIGTERM or\n"
+                "SIGHUP), then writes the device file. At a pace, a pause of more than a character time\n"
+                "inside a request ends it; at --pace 0 a pause of 100 ms does.\n"
+                "The device file keeps whether the device is unlocked, never its access code; while one\n"
+                "simulator serves it, another on the same file is refused.\n"
                 "The transmitter starts with the factory's configuration, takes the access codes from\n"
                 "DD_UNLOCK_CODE and DD_LOCK_CODE as the host does, and after a reset stays silent for\n"
                 "5 seconds.\n\n"

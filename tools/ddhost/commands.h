@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -36,6 +37,7 @@ struct Options {
     bool reset = false;                // sim: the default transmitter back to the factory's state
     std::string faults;                // sim: the faults to inject
     std::string deviceFile;            // sim: the device's state, read and written
+    std::uint32_t pace = 1200;         // sim: bit/s of the replies, 0 at once
     std::ostream* diagnostics = nullptr; // standard error: frame traces
 
     // The device commands: the simulated transmitter unless --device names another.

@@ -1,5 +1,7 @@
 #include "tools/ddhost/state_folder.h"
 
+#include <cstdlib>
+
 #include "sim/device_file.h"
 #include "sim/in_process_link.h"
 #include "sim/simulator.h"
@@ -46,7 +48,49 @@ private:
     std::unique_ptr<sim::Simulator> simulator_;
 };
 
+// Each missing folder of the path is made readable by the user alone: the
+// device file tells whether the device is unlocked.
+void makeFolder(const fs::path& folder) {
+    fs::path made;
+    for (const auto& part : folder) {
+        made /= part;
+        std::error_code error;
+        if (fs::create_directory(made, error)) fs::permissions(made, fs::perms::owner_all, error);
+        if (error)
+            throw OutputError("cannot make the state folder " + wb::inQuotes(made.string()) + ": " + error.message());
+    }
+}
+
 } // namespace
+
+fs::path stateFolder() {
+    // Only an absolute path counts, as for every XDG base folder.
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && fs::path(state).is_absolute())
+        return fs::path(state) / "ddhost";
+#ifdef _WIN32
+    if (const char* local = std::getenv("LOCALAPPDATA"); local && *local) return fs::path(local) / "ddhost";
+#else
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "state" / "ddhost";
+#endif
+    throw wb::UsageError("the simulated transmitter keeps its state in $XDG_STATE_HOME/ddhost or "
+                         "~/.local/state/ddhost: set XDG_STATE_HOME or HOME");
+}
+
+DefaultDeviceLock::DefaultDeviceLock(std::ostream& notices) {
+    const auto file = defaultDeviceFile();
+    makeFolder(file.parent_path());
+    try {
+        try {
+            lock_.emplace(file.string());
+        } catch (const ports::FileInUse&) {
+            notices << "ddhost: waiting for the simulated transmitter: another ddhost command is using it"
+                    << std::endl;
+            lock_.emplace(file.string(), ports::FileLock::Wait::Yes);
+        }
+    } catch (const std::runtime_error& e) {
+        throw OutputError(std::string("the simulated transmitter's state: ") + e.what());
+    }
+}
 
 fs::path defaultDeviceFile() { return stateFolder() / "sim-device.json"; }
 

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "hart/transport.h"
+#include "ports/file_lock.h"
 
 namespace sim {
 class Simulator;
@@ -23,18 +24,14 @@ std::filesystem::path defaultDeviceFile();
 
 // Holds the default transmitter's lock while alive, so that two commands at
 // once take turns with the device instead of overwriting each other's state.
-// Waits while another command holds it, saying so once on notices; a Ctrl-C
-// meanwhile throws wb::SessionStopped. Throws OutputError where the state
-// folder cannot be made.
+// Waits while another command holds it, saying so once on notices. Throws
+// OutputError where the state folder or the lock cannot be made.
 class DefaultDeviceLock {
 public:
     explicit DefaultDeviceLock(std::ostream& notices);
-    ~DefaultDeviceLock();
-    DefaultDeviceLock(const DefaultDeviceLock&) = delete;
-    DefaultDeviceLock& operator=(const DefaultDeviceLock&) = delete;
 
 private:
-    std::intptr_t handle_ = -1; // of the lock file, as the platform hands it out
+    std::optional<ports::FileLock> lock_;
 };
 
 // The line to the default transmitter: the simulator starts from its device
