@@ -15,8 +15,9 @@ class Simulator;
 namespace ddhost {
 
 // ddhost's folder of the user's state: $XDG_STATE_HOME/ddhost, or
-// $HOME/.local/state/ddhost where XDG_STATE_HOME is unset or not an absolute
-// path. Throws wb::UsageError where neither names a folder.
+// $HOME/.local/state/ddhost (%LOCALAPPDATA%\ddhost on Windows) where
+// XDG_STATE_HOME is unset or not an absolute path. Throws wb::UsageError where
+// neither names a folder.
 std::filesystem::path stateFolder();
 
 // The device file of the default simulated transmitter.
