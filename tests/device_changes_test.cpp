@@ -81,7 +81,8 @@ TEST(NothingReachesTheDevice, EveryValueOfAWriteIsCheckedBeforeTheFirstFrame) {
         {{unlock(), "manu_salinity=99"}, "manu_salinity cannot be written: 99 is above its maximum 4"},
         // The code comes too late: the device is still locked for the salinity.
         {{"manu_salinity=2.5", unlock()},
-         "manu_salinity cannot be written: the device is locked (unlock it with: ddhost run meth_access_device)"},
+         "manu_salinity cannot be written: the device is locked (unlock it with: ddhost run meth_access_device "
+         "--device sim, or the --device written to)"},
         // Under the operating mode written first, the high value's limit is another.
         {{unlock(), "manu_mode=%SAT", "manu_output_lin_high_meas=300"},
          "manu_output_lin_high_meas cannot be written: 300 is above its maximum 200"},

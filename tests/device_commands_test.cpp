@@ -74,7 +74,7 @@ TEST(DeviceCommands, WriteRefusesWithOneLineOrWritesAndReadsBack) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err,
               "ddhost: manu_salinity cannot be written: the device is locked (unlock it with: ddhost run "
-              "meth_access_device)\n");
+              "meth_access_device --device sim, or the --device written to)\n");
 
     r = ddhost({"write", unlock(), "manu_salinity=2.5", "manu_temperature_offset=1.5"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -129,6 +129,12 @@ TEST(DeviceCommands, DiffAndDownloadBringTheDeviceToAConfiguration) {
     EXPECT_NE(pre, std::string::npos);
     EXPECT_NE(post, std::string::npos);
     EXPECT_LT(pre, post);
+
+    // The next command meets the device the download left.
+    const auto after = temporary("diff-c.json");
+    ASSERT_EQ(ddhost({"upload", "--out", after}).status, 0);
+    EXPECT_EQ(readJsonFile(after)["values"]["tag"], "TANK 3");
+    EXPECT_EQ(readJsonFile(after)["values"]["manu_salinity"], 2.5);
 }
 
 TEST(DeviceCommands, MonitorPrintsSamples) {
@@ -190,6 +196,21 @@ TEST(DeviceCommands, BadInputIsOneLineAndExit2) {
         EXPECT_EQ(r.status, 0) << command;
         EXPECT_NE(r.out.find("--device"), std::string::npos) << command;
     }
+}
+
+TEST(DeviceCommands, HelpShowsEachArgumentByItsName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"diff", "Usage: ddhost diff [OPTIONS] FILE [FILE2]\n"},
+        {"download", "Usage: ddhost download [OPTIONS] FILE\n"},
+        {"read", "Usage: ddhost read [OPTIONS] VAR...\n"},
+        {"write", "Usage: ddhost write [OPTIONS] VAR=VALUE...\n"},
+    };
+    for (const auto& [command, usage] : cases) {
+        const auto help = ddhost({command, "--help"});
+        EXPECT_NE(help.out.find(std::string("\n") + usage), std::string::npos) << help.out;
+    }
+    // Two files compare with each other, one with the device.
+    EXPECT_NE(ddhost({"diff", "--help"}).out.find("  FILE2 "), std::string::npos);
 }
 
 TEST(Progress, ABarOnATerminalPlainLinesOtherwise) {

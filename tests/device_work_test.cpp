@@ -214,7 +214,8 @@ struct RefusedWrite {
 TEST(DeviceWrites, WhatTheHostMustRefuseIsNeverSent) {
     const RefusedWrite cases[] = {
         {"manu_salinity", 2.0, false,
-         "manu_salinity cannot be written: the device is locked (unlock it with: ddhost run meth_access_device)"},
+         "manu_salinity cannot be written: the device is locked (unlock it with: ddhost run meth_access_device "
+         "--device sim, or the --device written to)"},
         {"manu_SW_version", 3, true, "manu_SW_version cannot be written: it is read-only"},
         {"manu_relay_PID_pulse_freq", 100, true,
          "manu_relay_PID_pulse_freq cannot be written: it does not apply under the device's current values"},

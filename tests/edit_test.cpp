@@ -148,8 +148,9 @@ TEST(InteractiveBuiltins, AnswersEntriesAndChoicesAndCancelsOnAnEmptyLineOrEndOf
          [](auto& s, auto& l) { return s.GetLocalVariableValue("Code", {}, l); }, 1, 5, true},
         {"entry, end of input", "", [](auto& s, auto& l) { return s.GetLocalVariableValue("Code", {}, l); }, 1,
          5, true},
-        {"choice", "0\n4\n2\n", [&](auto& s, auto&) { return s.SelectFromList("Mode", {}, options); }, 1, 5,
-         false},
+        {"choice asked again", "3\n-1\n1\n", [&](auto& s, auto&) { return s.SelectFromList("Mode", {}, options); },
+         1, 5, false},
+        {"first choice", "0\n", [&](auto& s, auto&) { return s.SelectFromList("Mode", {}, options); }, 0, 5, false},
         {"choice, empty line", "\n", [&](auto& s, auto&) { return s.SelectFromList("Mode", {}, options); }, -1, 5,
          true},
         {"choice, end of input", "", [&](auto& s, auto&) { return s.SelectFromList("Mode", {}, options); }, -1, 5,
@@ -167,7 +168,20 @@ TEST(InteractiveBuiltins, AnswersEntriesAndChoicesAndCancelsOnAnEmptyLineOrEndOf
 
     Terminal choice("2\n");
     choice.service->SelectFromList("Mode", {}, options);
-    EXPECT_NE(choice.out.str().find("  1: mg/l\n  2: %SAT\n  3: hPa\n"), std::string::npos) << choice.out.str();
+    EXPECT_NE(choice.out.str().find("  0: mg/l\n  1: %SAT\n  2: hPa\n"), std::string::npos) << choice.out.str();
+}
+
+TEST(InteractiveBuiltins, AChoiceTypedAtTheTerminalIsTheChoiceAScriptGivesByTheSameNumber) {
+    const std::string options = "mg/l;%SAT;hPa";
+    for (const std::int32_t number : {0, 1, 2}) {
+        Terminal terminal(std::to_string(number) + "\n");
+        DeclaredBench scripted;
+        wb::ScriptedBuiltins script(scripted.bench,
+                                    wb::parseScript(R"({"answers": [{"choice": )" + std::to_string(number) + "}]}"));
+        EXPECT_EQ(terminal.service->SelectFromList("Mode", {}, options), number);
+        EXPECT_EQ(script.SelectFromList("Mode", {}, options), number);
+        EXPECT_EQ(terminal.service->transcript().back(), script.transcript().back()) << number;
+    }
 }
 
 TEST(InteractiveBuiltins, AnEntryIsReadByItsVariablesTypeAndAskedAgainWhereItDoesNotFit) {

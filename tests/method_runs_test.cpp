@@ -379,14 +379,26 @@ TEST(DdhostRun, TranscriptsAreWholeOrAbsent) {
         {"run", "no_such_method", "--transcript", transcript},
         {"run", "meth_access_device", "--script", script, "--transcript", transcript}, // a misfit answer
         {"run", "copy_unit_min_sec", "--script", script, "--transcript", script},
-        {"run", "copy_unit_min_sec", "--transcript", folder.string()},
-        {"run", "copy_unit_min_sec", "--transcript", (folder / "none" / "run.jsonl").string()},
     };
     for (const auto& args : bad) {
         const auto ran = ddhost(args);
         EXPECT_EQ(ran.status, 2) << args.back();
         EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
     }
+    // A transcript that cannot be written fails alike whatever the cause, and
+    // before the method runs where it can be known.
+    const std::pair<std::string, std::string> unwritable[] = {
+        {folder.string(), "Is a directory"},
+        {(folder / "none" / "run.jsonl").string(), "No such file or directory"},
+        {(folder / "script.json" / "run.jsonl").string(), "Not a directory"},
+    };
+    for (const auto& [path, cause] : unwritable)
+        for (const char* method : {"copy_unit_min_sec", "meth_access_device"}) {
+            const auto ran = ddhost({"run", method, "--transcript", path});
+            EXPECT_EQ(ran.status, 1) << path;
+            EXPECT_EQ(ran.err, "ddhost: cannot write transcript '" + path + "': " + cause + "\n");
+            EXPECT_EQ(ran.out, "") << "nothing ran";
+        }
     EXPECT_EQ(ddhost({"run", "copy_unit_min_sec", "--script", script, "--transcript", script}).err,
               "ddhost: --transcript '" + script + "' is the script; name another file\n");
     EXPECT_EQ(contentOf(transcript), "earlier\n");

@@ -102,14 +102,19 @@ bool isDecimalInteger(std::string_view text) {
     return digits > 0 && sign + digits == text.size();
 }
 
-hart::FieldType declaredType(const std::string& variable) {
+const VariableObject* declaredVariable(const std::string& variable) {
     static Workbench store;
     static const bool declared = (store.declareAll(), true);
     (void)declared;
     auto object = store.find<VariableObject>(variable, dd::kVariable);
-    if (!object) return {};
+    if (!object) return nullptr;
     store.ensureEvaluated(*object);
-    return fieldTypeOf(*object);
+    return object.get();
+}
+
+hart::FieldType declaredType(const std::string& variable) {
+    const auto* object = declaredVariable(variable);
+    return object ? fieldTypeOf(*object) : hart::FieldType{};
 }
 
 host::Variant parseValue(std::string_view text, hart::FieldType type) {

@@ -12,6 +12,12 @@ namespace wb {
 // [+-]digits, nothing else.
 bool isDecimalInteger(std::string_view text);
 
+class VariableObject;
+
+// A declared variable, evaluated in a store of its own under no values of the
+// user's (see declaredType()); null for a name that is no variable.
+const VariableObject* declaredVariable(const std::string& variable);
+
 // The type a declared variable holds once the server has evaluated it (code
 // -1 for a name that is no variable or declares none). Asked of a store of its
 // own, so that asking leaves the user's store, its calls and its trace alone.

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "workbench/enumeration_entry.h"
 #include "workbench/input_text.h"
 #include "workbench/value_input.h"
 
@@ -21,15 +22,23 @@ std::optional<long long> toInteger(const std::string& text) {
 
 } // namespace
 
-std::pair<std::string, host::Variant> parseAssignment(const std::string& text, std::string_view option) {
+std::pair<std::string, host::Variant> parseAssignment(const std::string& text, std::string_view option,
+                                                      const std::string& language) {
     const auto equals = text.find('=');
     if (equals == std::string::npos || equals == 0)
         throw wb::UsageError("malformed " + std::string(option) + " " + wb::inQuotes(text) + ": expected VAR=VALUE");
     std::string name = text.substr(0, equals);
+    const std::string_view raw = std::string_view(text).substr(equals + 1);
+    if (auto entry = wb::declaredEnumerationEntry(name, raw, language)) return {std::move(name), *entry};
     const auto type = wb::declaredType(name);
-    auto value = wb::parseValue(std::string_view(text).substr(equals + 1), type);
-    if (auto why = wb::misfit(type, value))
-        throw wb::UsageError(std::string(option) + " " + wb::inQuotes(text) + ": " + wb::shown(name) + " " + *why);
+    auto value = wb::parseValue(raw, type);
+    if (auto why = wb::misfit(type, value)) {
+        // A text that names no entry: say which ones there are.
+        const auto* variable = value.get<std::string>() ? wb::declaredVariable(name) : nullptr;
+        const auto entries = variable ? wb::entryDescriptions(*variable, language) : "";
+        throw wb::UsageError(std::string(option) + " " + wb::inQuotes(text) + ": " + wb::shown(name) + " " + *why +
+                             (entries.empty() ? "" : " or one of the entries " + entries));
+    }
     return {std::move(name), std::move(value)};
 }
 

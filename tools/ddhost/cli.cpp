@@ -76,7 +76,8 @@ constexpr const char* kServiceHelp =
     "Without --script no device is connected, wherever standard input comes\n"
     "from: every send finds none (LastCommandResult -3). At a terminal the\n"
     "dialogs are asked there in the --lang language: type a value, or the\n"
-    "number of a list choice; an empty line or end of input (Ctrl-D) cancels;\n"
+    "number of a list choice (counted from 0, as in a script); an empty line or\n"
+    "end of input (Ctrl-D) cancels;\n"
     "Enter confirms a message. A delay shows its message and waits. When\n"
     "standard input is not a terminal every dialog is cancelled, so a run never\n"
     "waits for input.\n"
@@ -173,8 +174,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                    "\n"
                    "Exit status: 0 the method ran to its end, 3 it ended through its abort\n"
                    "methods, 2 bad input (unknown method, unreadable or malformed script,\n"
-                   "a transcript path that is the script or has no folder), 1 a failure of\n"
-                   "the host or a transcript that could not be written.");
+                   "a transcript path that is the script), 1 a failure of the host or a\n"
+                   "transcript that cannot be written (a folder, a missing or read-only\n"
+                   "folder: found before the method runs; a full disk: at the end).");
 
     auto* edit = app.add_subcommand("edit", "Edit a variable as a host does around a user's entry");
     edit->add_option("VAR=VALUE", options.assignment, "The variable and the value the user enters")
@@ -195,25 +197,35 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                  kServiceHelp +
                  "\n"
                  "Exit status: 0 done, 3 an action ended through its abort methods, 2 bad\n"
-                 "input or an edit refused.");
+                 "input or an edit refused, 1 a transcript that cannot be written.");
 
-    auto* sim = app.add_subcommand("sim", "Serve a simulated transmitter on a pseudo-terminal");
-    sim->add_flag("--pty", options.pty, "Serve on a new pseudo-terminal and print its path")->required();
+    auto* sim = app.add_subcommand("sim", "Serve a simulated transmitter on a pseudo-terminal, or reset the default one");
+    auto* pty = sim->add_flag("--pty", options.pty, "Serve on a new pseudo-terminal and print its path");
+    auto* reset = sim->add_flag("--reset", options.reset,
+                                "Bring the default transmitter (--device sim) back to the factory's state");
+    pty->excludes(reset);
     sim->add_flag("--trace-frames", options.device.traceFrames,
-                  "Print every frame heard and sent, in hex with its decoded header, on standard error");
+                  "Print every frame heard and sent, in hex with its decoded header, on standard error")
+        ->needs(pty);
     sim->add_option("--state", options.deviceFile,
                     "Device file: the transmitter starts from it where it exists and writes its state "
                     "into it when it stops; it is locked while the transmitter serves")
         ->type_name("FILE")
-        ->check(kNotEmpty);
+        ->check(kNotEmpty)
+        ->needs(pty);
     sim->add_option("--pace", options.pace,
                     "Bit rate the replies go out at, a character of 11 bits at a time; 0 answers at once")
         ->type_name("BAUD")
         ->capture_default_str()
-        ->check(CLI::Range(0u, 115200u).description(""));
+        ->check(CLI::Range(0u, 115200u).description(""))
+        ->needs(pty);
     sim->add_option("--faults", options.faults, std::string("Faults to inject: ") + std::string(sim::kFaultSpecSyntax))
         ->type_name("SPEC")
-        ->check(kNotEmpty);
+        ->check(kNotEmpty)
+        ->needs(pty);
+    sim->callback([pty, reset] {
+        if (pty->count() == 0 && reset->count() == 0) throw CLI::ValidationError("sim needs --pty or --reset");
+    });
     sim->footer("The first line of output is the path of the pseudo-terminal; another ddhost talks to\n"
                 "the transmitter with --device pty:PATH. It serves until interrupted (Ctrl-C, SIGTERM or\n"
                 "SIGHUP), then writes the device file. At a pace, a pause of more than a character time\n"
@@ -222,7 +234,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 "simulator serves it, another on the same file is refused.\n"
                 "The transmitter starts with the factory's configuration, takes the access codes from\n"
                 "DD_UNLOCK_CODE and DD_LOCK_CODE as the host does, and after a reset stays silent for\n"
-                "5 seconds.");
+                "5 seconds.\n\n"
+                "--reset brings the default transmitter, the one device commands talk to without\n"
+                "--device, back to the factory's state. Its state lasts from one command to the\n"
+                "next in $XDG_STATE_HOME/ddhost/sim-device.json (~/.local/state/ddhost without\n"
+                "XDG_STATE_HOME).");
 
     const auto deviceCommands = addDeviceCommands(app, options);
 

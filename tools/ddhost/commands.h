@@ -34,6 +34,7 @@ struct Options {
     TerminalInput* terminal = nullptr; // a person's input; dialogs are asked only there
     DeviceOptions device;
     bool pty = false;                  // sim: serve on a new pseudo-terminal
+    bool reset = false;                // sim: the default transmitter back to the factory's state
     std::string faults;                // sim: the faults to inject
     std::string deviceFile;            // sim: the device's state, read and written
     std::uint32_t pace = 1200;         // sim: bit/s of the replies, 0 at once
@@ -45,6 +46,7 @@ struct Options {
     bool scan = false;                  // connect: poll a range of addresses
     std::string scanRange = "0-63";     // connect --scan: FIRST-LAST
     std::vector<std::string> arguments; // read: variables; write: VAR=VALUE; download, diff: files
+    std::string firstFile, secondFile;  // diff: FILE and FILE2, then the arguments
     std::string outFile;                // upload
     std::string from;                   // menu: a configuration file
     bool dryRun = false;                // download

@@ -14,9 +14,11 @@ constexpr const char* kExitStatus =
     "write the host refuses; 130 stopped with Ctrl-C.";
 
 constexpr const char* kDeviceHelp =
-    "The device is the simulated transmitter in this process unless --device\n"
-    "names a HART modem (serial:PATH) or a pseudo-terminal (pty:PATH, such as\n"
-    "'ddhost sim --pty' prints). Ctrl-C stops at the next exchange; a second\n"
+    "The device is the simulated transmitter unless --device names a HART modem\n"
+    "(serial:PATH) or a pseudo-terminal (pty:PATH, such as 'ddhost sim --pty'\n"
+    "prints). The simulated transmitter's state lasts from one command to the\n"
+    "next, in $XDG_STATE_HOME/ddhost (~/.local/state/ddhost); 'ddhost sim --reset'\n"
+    "brings back the factory's. Ctrl-C stops at the next exchange; a second\n"
     "Ctrl-C ends at once.\n";
 
 void addLinkOptions(CLI::App& command, Options& options) {
@@ -130,10 +132,13 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
     commands.emplace_back(download, downloadCommand);
 
     auto* diff = app.add_subcommand("diff", "Compare a configuration file with another or with the device");
-    diff->add_option("FILE", options.arguments, "Configuration files: one to compare with the device, or two")
+    // Each file its own positional, so that the help names both.
+    diff->add_option("FILE", options.firstFile, "A configuration file of 'ddhost upload'")
         ->required()
-        ->expected(1, 2)
         ->check(kNotEmpty);
+    auto* second = diff->add_option("FILE2", options.secondFile,
+                                    "Another configuration file to compare FILE with, in place of the device")
+                       ->check(kNotEmpty);
     addLinkOptions(*diff, options);
     diff->footer(std::string(
                      "Lists every variable whose value differs, with its label, the values in their\n"
@@ -142,9 +147,12 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
                      "FILE the other side is the device, uploaded now.\n\n") +
                  kDeviceHelp +
                  "\nExit status: 0 no differences, 1 differences (or the device failed), 2 bad input.");
-    diff->callback([diff, &options] {
-        if (options.arguments.size() == 2 && diff->get_option("--device")->count() > 0)
+    diff->callback([diff, second, &options] {
+        options.arguments = {options.firstFile};
+        if (second->count() == 0) return;
+        if (diff->get_option("--device")->count() > 0)
             throw CLI::ValidationError("diff compares FILE with FILE2 or with --device, not with both");
+        options.arguments.push_back(options.secondFile);
     });
     commands.emplace_back(diff, diffCommand);
 

@@ -7,10 +7,10 @@
 #include "hart/frame_text.h"
 #include "ports/posix_port.h"
 #include "sim/device_file.h"
-#include "sim/in_process_link.h"
 #include "sim/simulator.h"
 #include "tools/ddhost/option_checks.h"
 #include "workbench/input_text.h"
+#include "tools/ddhost/state_folder.h"
 #include "workbench/link_device.h"
 #include "workbench/workbench.h"
 
@@ -37,8 +37,8 @@ CLI::Validator wholeNumberIn(int low, int high, const std::string& what) {
         "");
 }
 
-std::unique_ptr<hart::Transport> portFor(const std::string& device) {
-    if (device == "sim") return std::make_unique<sim::InProcessLink>(simulatedTransmitter());
+std::unique_ptr<hart::Transport> portFor(const std::string& device, std::ostream& notices) {
+    if (device == "sim") return defaultDeviceLine(notices);
     for (const auto& [prefix, line] : {std::pair{std::string("serial:"), ports::Line::Serial},
                                        std::pair{std::string("pty:"), ports::Line::PseudoTerminal}}) {
         if (device.rfind(prefix, 0) != 0) continue;
@@ -53,7 +53,8 @@ std::unique_ptr<hart::Transport> portFor(const std::string& device) {
 
 void addDeviceOptions(CLI::App& command, DeviceOptions& options) {
     command.add_option("--device", options.device,
-                       "The device to talk to: sim (a simulated transmitter in this process), serial:PATH "
+                       "The device to talk to: sim (the simulated transmitter, whose state lasts from one command to "
+                       "the next; 'ddhost sim --reset' brings back the factory's), serial:PATH "
                        "(a HART modem) or pty:PATH (a pseudo-terminal, such as 'ddhost sim --pty' prints)")
         ->type_name("DEVICE")
         ->capture_default_str()
@@ -80,7 +81,7 @@ void addDeviceOptions(CLI::App& command, DeviceOptions& options) {
 
 std::unique_ptr<wb::Device> openDevice(const DeviceOptions& options, std::ostream& trace) {
     if (options.device.empty()) return nullptr;
-    auto port = portFor(options.device);
+    auto port = portFor(options.device, trace);
     std::unique_ptr<wb::LinkDevice> device;
     try {
         device = std::make_unique<wb::LinkDevice>(std::move(port), options.link);

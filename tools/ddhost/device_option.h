@@ -30,6 +30,8 @@ struct DeviceOptions {
 void addDeviceOptions(CLI::App& command, DeviceOptions& options);
 
 // The device the options name, its port open; none where they name none.
+// sim is the user's one simulated transmitter (defaultDeviceLine), which
+// may first wait for another command to finish with it.
 // Throws wb::UsageError for a malformed --device or a port that cannot be
 // opened. Frames are traced to trace.
 std::unique_ptr<wb::Device> openDevice(const DeviceOptions& options, std::ostream& trace);

@@ -64,7 +64,7 @@ int applyEdit(wb::Workbench& bench, MethodRunner& runner, wb::VariableObject& va
 int editCommand(const Options& options, std::ostream& out) {
     wb::Workbench bench;
     prepare(bench, options);
-    const auto [name, value] = parseAssignment(options.assignment, "edit");
+    const auto [name, value] = parseAssignment(options.assignment, "edit", options.language);
     auto variable = bench.find<wb::VariableObject>(name, dd::kVariable);
     if (!variable) throw wb::UsageError("unknown variable " + wb::inQuotes(name));
 

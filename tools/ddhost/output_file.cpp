@@ -83,6 +83,23 @@ void writeWhole(const std::string& path, std::string_view content, const std::st
     }
 }
 
+void checkWritable(const std::string& path, const std::string& what) {
+    std::error_code ec;
+    fs::path target = path;
+    if (auto resolved = fs::weakly_canonical(target, ec); !ec) target = resolved; // where a link leads
+    const auto status = fs::status(target, ec);
+    if (fs::is_directory(status)) fail(what, path, EISDIR);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        if (::access(target.c_str(), W_OK) != 0) fail(what, path, errno);
+        return;
+    }
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const auto folderStatus = fs::status(folder, ec);
+    if (!fs::exists(folderStatus)) fail(what, path, ENOENT);
+    if (!fs::is_directory(folderStatus)) fail(what, path, ENOTDIR);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) fail(what, path, errno);
+}
+
 void writeAllOrNone(const std::vector<OutputFile>& files) {
     for (const auto& file : files) {
         std::error_code ec;

@@ -25,6 +25,12 @@ public:
 // remains.
 void writeWhole(const std::string& path, std::string_view content, const std::string& what);
 
+// What can be known before writing path as writeWhole() writes it: throws
+// OutputError, worded as writeWhole() words it, for a folder, a file in a
+// folder that is missing or takes no new file, and a file that exists and
+// cannot be opened for writing.
+void checkWritable(const std::string& path, const std::string& what);
+
 struct OutputFile {
     std::filesystem::path path;
     std::vector<std::uint8_t> bytes;

@@ -35,7 +35,7 @@ State prepare(wb::Workbench& bench, const Options& options) {
 State applyState(wb::Workbench& bench, const Options& options) {
     State state;
     for (const auto& text : options.sets) {
-        auto assignment = parseAssignment(text);
+        auto assignment = parseAssignment(text, "--set", options.language);
         const auto& name = assignment.first;
         if (std::any_of(state.begin(), state.end(), [&](const auto& given) { return given.first == name; }))
             throw wb::UsageError("--set gives " + wb::inQuotes(name) + " twice");

@@ -15,18 +15,15 @@ namespace ddhost {
 
 namespace {
 
-// A transcript path that cannot work is bad input, found before anything runs.
+// Found before anything runs: a transcript that would overwrite the script
+// is bad input; one that cannot be written fails as it would at the end.
 void checkTranscriptPath(const Options& options) {
     namespace fs = std::filesystem;
     if (options.transcript.empty()) return;
-    const fs::path path(options.transcript);
     std::error_code ec;
-    if (!options.script.empty() && fs::equivalent(path, options.script, ec))
+    if (!options.script.empty() && fs::equivalent(options.transcript, options.script, ec))
         throw wb::UsageError("--transcript " + wb::inQuotes(options.transcript) + " is the script; name another file");
-    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    const std::string cannot = "cannot write transcript " + wb::inQuotes(options.transcript) + ": ";
-    if (fs::is_directory(path, ec)) throw wb::UsageError(cannot + "it is a folder");
-    if (!fs::is_directory(folder, ec)) throw wb::UsageError(cannot + "no folder " + wb::inQuotes(folder.string()));
+    checkWritable(options.transcript, "transcript");
 }
 
 } // namespace

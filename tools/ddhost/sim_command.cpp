@@ -10,6 +10,7 @@
 #include "sim/serve.h"
 #include "sim/simulator.h"
 #include "tools/ddhost/commands.h"
+#include "tools/ddhost/state_folder.h"
 
 namespace ddhost {
 
@@ -39,6 +40,11 @@ void handleStopSignals(void (*handler)(int)) {
 // it exists and written at the end; one that could not be written is refused
 // before anything is served.
 int simCommand(const Options& options, std::ostream& out, std::ostream& err) {
+    if (options.reset) {
+        const auto file = resetDefaultDevice(err);
+        out << "The simulated transmitter is back in the factory's state (kept in " << file.string() << ")\n";
+        return 0;
+    }
     const std::string& file = options.deviceFile;
     const auto refuseUnsavable = [&file] {
         try {

@@ -4,6 +4,7 @@
 #include "tools/ddhost/interrupt.h"
 #include "workbench/device_work/download.h"
 #include "workbench/device_work/writing.h"
+#include "workbench/enumeration_entry.h"
 #include "workbench/export.h"
 #include "workbench/input_text.h"
 #include "workbench/language.h"
@@ -21,10 +22,8 @@ std::pair<std::string, host::Variant> assignmentFor(wb::Workbench& bench, const 
     if (equals != std::string::npos && equals > 0)
         if (auto variable = bench.find<wb::VariableObject>(text.substr(0, equals), dd::kVariable)) {
             wb::evaluateItem(bench, *variable);
-            const std::string raw = text.substr(equals + 1);
-            if (const auto* type = dynamic_cast<const wb::VariableTypeObject*>(variable->type.get()))
-                for (const auto& [key, entry] : type->enums.entries)
-                    if (wb::valueText(*variable, key, language) == raw) return {variable->name(), key};
+            if (auto entry = wb::enumerationEntry(*variable, text.substr(equals + 1), language))
+                return {variable->name(), *entry};
         }
     auto assignment = parseAssignment(text, "write");
     if (!bench.find<wb::VariableObject>(assignment.first, dd::kVariable))

@@ -97,6 +97,18 @@ void writeWhole(const std::string& path, std::string_view content, const std::st
     }
 }
 
+void checkWritable(const std::string& path, const std::string& what) {
+    const fs::path target = path;
+    std::error_code ec;
+    if (fs::is_directory(target, ec)) fail(what, target, ERROR_DIRECTORY);
+    if (HANDLE device = openDevice(target)) {
+        CloseHandle(device);
+        return;
+    }
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    if (!fs::is_directory(folder, ec)) fail(what, target, ERROR_PATH_NOT_FOUND);
+}
+
 void writeAllOrNone(const std::vector<OutputFile>& files) {
     for (const auto& file : files) {
         std::error_code ec;

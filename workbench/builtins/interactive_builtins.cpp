@@ -98,13 +98,14 @@ std::optional<ScriptAnswer> InteractiveBuiltins::answer(Dialog dialog, const std
         if (!readLine(text(kConfirm))) return std::nullopt;
         return answerOf(ScriptAnswer::Kind::Ok);
     case Dialog::List:
-        for (std::size_t i = 0; i < choices.size(); ++i) out_ << "  " << i + 1 << ": " << choices[i] << "\n";
+        // Numbered as a script numbers them, so that a choice made here can be scripted.
+        for (std::size_t i = 0; i < choices.size(); ++i) out_ << "  " << i << ": " << choices[i] << "\n";
         for (;;) {
             const auto line = readLine(text(kChoice));
             if (!line || line->empty()) return std::nullopt;
             const auto n = wholeNumber(*line);
-            if (n && *n >= 1 && static_cast<std::size_t>(*n) <= choices.size())
-                return answerOf(ScriptAnswer::Kind::Choice, {}, *n - 1);
+            if (n && *n >= 0 && static_cast<std::size_t>(*n) < choices.size())
+                return answerOf(ScriptAnswer::Kind::Choice, {}, *n);
             out_ << text(kNoSuchChoice) << "\n";
         }
     case Dialog::LocalEntry:

@@ -16,9 +16,9 @@ namespace wb {
 // transcript) works as in the scripted service.
 //
 // Dialogs show their text in the user's language, %0 showing the value of the
-// item the dialog names. An entry or a list choice (numbered from 1) is typed
-// on one line; an empty line or the end of input cancels, and a malformed
-// answer is asked again. An Acknowledge is confirmed with Enter and cancelled
+// item the dialog names. An entry or a list choice (numbered from 0, as in a
+// script) is typed on one line; an empty line or the end of input cancels,
+// and a malformed answer is asked again. An Acknowledge is confirmed with Enter and cancelled
 // by the end of input. DelayWithMessage shows its message and waits; the end
 // of input cancels it too. A read that fails (the end of input, or an
 // interrupt that ended it) cancels its dialog and the next one reads anew.

@@ -108,7 +108,8 @@ void checkWriteIn(Workbench& bench, const Catalog& catalog, const std::string& v
     if (!state.valid) refuse(variable, "it does not apply under " + whose);
     if (!state.writable) {
         if (writableWhenUnlocked(bench, variable))
-            refuse(variable, "the device is locked (unlock it with: ddhost run meth_access_device)");
+            refuse(variable, "the device is locked (unlock it with: ddhost run meth_access_device --device sim, "
+                             "or the --device written to)");
         refuse(variable, "it is read-only");
     }
     if (!writeEntry(bench, catalog, variable)) refuse(variable, "no command writes it under " + whose);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wb {
+
+class VariableObject;
+
+// The value of the enumeration entry that text names by its description in
+// the language: the entry written exactly as shown, or else the one entry
+// whose description differs from text in letter case alone. Nothing where no
+// entry matches; throws UsageError where, with case ignored, text matches
+// several entries and none exactly. The variable's type must be evaluated.
+std::optional<std::int32_t> enumerationEntry(const VariableObject& variable, std::string_view text,
+                                             const std::string& language);
+
+// The descriptions of the variable's entries in the language, in their
+// order, each quoted: "'mg/l', '%SAT', 'hPa'"; empty for a variable without.
+std::string entryDescriptions(const VariableObject& variable, const std::string& language);
+
+// enumerationEntry() for a variable as declared, evaluated under no values of
+// the user's (see declaredType()); nothing for a name that is no variable.
+std::optional<std::int32_t> declaredEnumerationEntry(const std::string& variable, std::string_view text,
+                                                     const std::string& language);
+
+} // namespace wb
