@@ -200,6 +200,19 @@ TEST_F(MethodOnSilentSimulator, NoAnswerIsMinusThreeAfterTheRetriesAndTakesBound
     EXPECT_LT(figures.linkTime, 2s); // four tries of command 0, each given up after RT1
 }
 
+// The code 22 (00 16) written and echoed shows as stars, its checksum too.
+void expectCodeHidden(const std::string& trace) {
+    int writes = 0;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" cmd 145 ") == std::string::npos) continue;
+        ++writes;
+        EXPECT_EQ(line.find(" 00 16"), std::string::npos) << line;
+        EXPECT_EQ(line.substr(line.size() - 6), " ** **") << line; // the code's low byte, then the checksum
+    }
+    EXPECT_GE(writes, 2) << trace;
+}
+
 TEST(DdhostWithSimulator, RunsAMethodAgainstTheSimulatorAndTracesTheFrames) {
     testing_support::ScopedAccessCodes codes("22", "4711");
     const auto dir = std::filesystem::temp_directory_path() / ("ddhost-sim-" + std::to_string(getpid()));
@@ -215,23 +228,27 @@ TEST(DdhostWithSimulator, RunsAMethodAgainstTheSimulatorAndTracesTheFrames) {
     for (std::string line; std::getline(err, line);) headers.push_back(line.substr(0, line.find(" bc ")));
     EXPECT_EQ(headers, (Lines{"> STX short 0 cmd 0", "< ACK short 0 cmd 0", "> STX long 1A-C3-0A1B2C cmd 145",
                               "< ACK long 1A-C3-0A1B2C cmd 145"}));
+    expectCodeHidden(result.err);
 }
 
 // `ddhost sim --pty` as a second process: its first line of output, and
 // SIGTERM when the test is done with it, failed or not. It writes nothing
-// into the test's own output, so that no runner waits on it.
+// into the test's own output, so that no runner waits on it; with a trace
+// file it traces its frames there.
 class SimulatorProcess {
 public:
-    explicit SimulatorProcess(const std::string& deviceFile) {
+    explicit SimulatorProcess(const std::string& deviceFile, const std::string& traceFile = "") {
         int out[2];
         if (pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, traceFile.empty() ? "/dev/null" : traceFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::vector<std::string> args = {DD_DDHOST, "sim", "--pty", "--state", deviceFile};
+        if (!traceFile.empty()) args.push_back("--trace-frames");
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
@@ -275,11 +292,17 @@ TEST(DdhostWithSimulator, TwoProcessesTalkOverAPseudoTerminal) {
     const auto script = (dir / "script.json").string();
     std::ofstream(script) << R"({"answers": [{"value": 22}]})";
 
-    SimulatorProcess simulator(state);
+    const auto simulatorTrace = (dir / "sim-trace.txt").string();
+    SimulatorProcess simulator(state, simulatorTrace);
     const std::string path = simulator.firstLine();
-    const auto result = testing_support::ddhost({"run", "meth_access_device", "--device", "pty:" + path, "--script",
-                                                 script, "--transcript", (dir / "run.jsonl").string()});
+    const auto result =
+        testing_support::ddhost({"run", "meth_access_device", "--device", "pty:" + path, "--script", script,
+                                 "--transcript", (dir / "run.jsonl").string(), "--trace-frames"});
     const int status = simulator.stop();
+    // Both ends trace the code's write and echo without the code.
+    expectCodeHidden(result.err);
+    std::ifstream traced(simulatorTrace);
+    expectCodeHidden(std::string(std::istreambuf_iterator<char>(traced), std::istreambuf_iterator<char>()));
 
     EXPECT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
     EXPECT_EQ(result.status, 0) << result.err;

@@ -7,6 +7,7 @@
 #include "sim/device_file.h"
 #include "sim/in_process_link.h"
 #include "sim/simulator.h"
+#include "workbench/device_work/trace_secrets.h"
 #include "workbench/link_device.h"
 #include "workbench/workbench.h"
 
@@ -48,8 +49,14 @@ std::unique_ptr<wb::Device> openDevice(const DeviceOptions& options, std::ostrea
         throw wb::UsageError(e.what());
     }
     if (options.traceFrames)
-        device->setTrace([&trace](const hart::TraceEntry& entry) { trace << hart::traceLine(entry) << "\n"; });
+        device->setTrace([&trace, frames = secretKeepingTrace()](const hart::TraceEntry& entry) {
+            trace << frames->line(entry) << "\n";
+        });
     return device;
+}
+
+std::shared_ptr<hart::FrameTrace> secretKeepingTrace() {
+    return std::make_shared<hart::FrameTrace>(wb::accessCodeFields());
 }
 
 std::unique_ptr<sim::Simulator> simulatedTransmitter(const std::string& faults, const std::string& deviceFile) {
