@@ -1,6 +1,7 @@
 #include "common/item_kind.h"
 #include "tools/ddhost/arguments.h"
 #include "tools/ddhost/connection.h"
+#include "workbench/device_work/catalog.h"
 #include "workbench/device_work/download.h"
 #include "workbench/device_work/writing.h"
 #include "workbench/export.h"
@@ -54,13 +55,17 @@ void printResult(wb::Workbench& bench, const std::string& name, const wb::WriteR
     out << "\n";
     if (result.readBack.empty()) return;
     out << "  read back " << variables(result.readBack.size()) << " the write left stale";
+    // What was there before shows in the units of before.
+    wb::UnitValues unitsBefore;
+    for (const auto& [stale, before, after] : result.readBack) unitsBefore.emplace(stale, before);
     std::string changed;
-    for (const auto& [stale, before, after] : result.readBack)
-        if (!before.isEmpty() && !(before == after)) {
-            auto variable = bench.find<wb::VariableObject>(stale, dd::kVariable);
-            changed += "\n    " + labelled(bench, stale, language) + ": " + shown(bench, stale, after, language) +
-                       " (was " + wb::valueText(*variable, before, language) + ")";
-        }
+    for (const auto& [stale, before, after] : result.readBack) {
+        auto variable = bench.find<wb::VariableObject>(stale, dd::kVariable);
+        wb::evaluateItem(bench, *variable);
+        if (before.isEmpty() || before == after || wb::isHostInternal(*variable)) continue;
+        changed += "\n    " + labelled(bench, stale, language) + ": " + shown(bench, stale, after, language) +
+                   " (was " + wb::valueWithUnit(bench, *variable, before, language, unitsBefore) + ")";
+    }
     out << (changed.empty() ? ", none changed" : "; changed:" + changed) << "\n";
 }
 
