@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "workbench/language.h"
+
 namespace ddhost {
 
 namespace {
@@ -21,7 +23,7 @@ void addLinkOptions(CLI::App& command, Options& options) {
     addDeviceOptions(command, options.liveDevice);
     command.add_option("--poll", options.pollingAddress, "Polling address of the device, 0 to 63")
         ->capture_default_str();
-    command.add_option("--lang", options.language, "Language of labels, values and dialogs: en, fr, de, kt, it")
+    command.add_option("--lang", options.language, "Language of labels, values and dialogs: " + wb::languageList())
         ->capture_default_str();
 }
 

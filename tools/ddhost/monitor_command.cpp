@@ -6,6 +6,7 @@
 #include "common/access_codes.h"
 #include "workbench/device_work/monitor.h"
 #include "workbench/export.h"
+#include "workbench/host_words.h"
 #include "workbench/value_text.h"
 
 namespace ddhost {
@@ -43,10 +44,18 @@ Shown shown(wb::DeviceSession& session, const wb::Sample& sample, const std::str
     return result;
 }
 
-wb::Json sampleJson(const wb::Sample& sample) {
-    wb::Json values = wb::Json::object();
-    for (const auto& [name, value] : sample.values) values[name] = wb::valueJson(value);
-    return {{"time", sample.time}, {"device_status", sample.deviceStatus}, {"values", std::move(values)}};
+// Each watched variable under what the sample gave: a value (with its unit
+// where it has one), not applicable, no value.
+wb::Json sampleJson(wb::Workbench& bench, const wb::Sample& sample, const std::string& language) {
+    wb::Json values = wb::Json::object(), units = wb::Json::object(), unavailable = wb::Json::object();
+    for (const auto& [name, value] : sample.values) {
+        values[name] = wb::valueJson(value);
+        if (const auto unit = wb::unitText(bench, name, language); !unit.empty()) units[name] = unit;
+    }
+    for (const auto& [name, why] : sample.unavailable) unavailable[name] = why;
+    return {{"time", sample.time},     {"device_status", sample.deviceStatus},
+            {"values", values},        {"units", units},
+            {"not_applicable", sample.notApplicable}, {"unavailable", unavailable}};
 }
 
 // Waits until the next sample is due; false when Ctrl-C came meanwhile.
@@ -82,14 +91,16 @@ int monitorCommand(const Options& options, std::ostream& out) {
             throw;
         }
         if (options.json) {
-            out << sampleJson(sample).dump() << std::endl;
+            out << sampleJson(session.bench(), sample, options.language).dump() << std::endl;
             continue;
         }
-        const auto view = shown(session, sample, options.language);
+        const auto& language = options.language;
+        const auto view = shown(session, sample, language);
         if (redraw) {
-            out << "\033[H\033[2J" << sample.time << "  (Ctrl-C ends)\n";
+            out << "\033[H\033[2J" << sample.time << "  " << wb::word(wb::Word::CtrlCEnds, language) << "\n";
             for (const auto& [label, value] : view.values) out << "  " << label << ": " << value << "\n";
-            out << "  Status: " << (view.status.empty() ? "ok" : "") << "\n";
+            out << "  " << wb::word(wb::Word::StatusHeading, language) << ": "
+                << (view.status.empty() ? wb::word(wb::Word::StatusOk, language) : "") << "\n";
             for (const auto& text : view.status) out << "    " << text << "\n";
             out << std::flush;
             continue;
@@ -98,7 +109,8 @@ int monitorCommand(const Options& options, std::ostream& out) {
         for (const auto& [label, value] : view.values) out << "  " << label << " " << value;
         std::string status;
         for (const auto& text : view.status) status += (status.empty() ? "" : "; ") + text;
-        out << "  status " << (status.empty() ? "ok" : status) << std::endl;
+        out << "  " << wb::word(wb::Word::StatusInline, language) << " "
+            << (status.empty() ? wb::word(wb::Word::StatusOk, language) : status) << std::endl;
     }
     return 0;
 }

@@ -17,8 +17,10 @@ Monitor::Monitor(DeviceSession& session) : session_(session) {
 
 Sample Monitor::sample() {
     session_.markStale(variables_);
-    session_.read(variables_);
+    const auto report = session_.read(variables_);
     Sample sample;
+    sample.notApplicable = report.notApplicable;
+    sample.unavailable = report.unavailable;
     sample.time = utcNow();
     for (const auto& name : variables_)
         if (session_.isFresh(name))

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace wb {
+
+// ddhost's own words, beside the description's texts.
+enum class Word {
+    Locked,
+    Unlocked,
+    None,
+    NotApplicable,
+    NoValue,        // {}: why
+    NotRead,
+    StatusHeading,
+    StatusInline,
+    StatusOk,
+    DeviceAtAddress, // {}: the polling address
+    TheDevice,       // {}: how it is reached
+    NoDifferences,
+    OneDiffers,
+    SomeDiffer,      // {}: how many
+    CtrlCEnds,
+};
+
+// A word in a language: English, French or German; any other language reads
+// it in English. "{}" in the word is replaced by the argument.
+std::string word(Word word, std::string_view language, std::string_view argument = {});
+
+} // namespace wb
