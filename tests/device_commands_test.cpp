@@ -214,17 +214,23 @@ TEST(DeviceCommands, EveryCommandOffersTheLanguagesThatExistAndTakesEach) {
 
 TEST(DeviceCommands, HostWordsReadInTheLanguage) {
     const struct {
-        const char* language;
+        std::vector<std::string> args;
         std::vector<std::string> shown;
     } cases[] = {
-        {"en", {"Device at polling address 0\n", "\nStatus\n", ": none\n"}},
-        {"fr", {"Appareil à l'adresse d'interrogation 0\n", "\nÉtat\n", ": aucun\n"}},
-        {"de", {"Gerät an Polling-Adresse 0\n", "\nStatus\n", ": keine\n"}},
-        {"kt", {"Device at polling address 0\n", "\nStatus\n", ": none\n"}},
+        {{"connect", "--lang", "en"}, {"Device at polling address 0\n", "\nStatus\n", ": none\n"}},
+        {{"connect", "--lang", "fr"}, {"Appareil à l'adresse d'interrogation 0\n", "\nÉtat\n", ": aucun\n"}},
+        {{"connect", "--lang", "de"}, {"Gerät an Polling-Adresse 0\n", "\nStatus\n", ": keine\n"}},
+        {{"connect", "--lang", "kt"}, {"Device at polling address 0\n", "\nStatus\n", ": none\n"}},
+        {{"show", "manu_salinity", "--lang", "fr"},
+         {"  Unité       %\n", "  Formats     affichage .1f, saisie %G\n", "  Accès       lecture seule\n"}},
+        {{"show", "manu_salinity", "--lang", "de"},
+         {"  Einheit     %\n", "  Formate     Anzeige .1f, Eingabe %G\n", "  Zugriff     nur Lesen\n"}},
+        {{"monitor", "--count", "1", "--interval", "0", "--lang", "fr"}, {"  état "}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.language);
-        const auto r = ddhost({"connect", "--lang", c.language});
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        const auto r = ddhost(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
         for (const auto& text : c.shown) EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
     }
 }

@@ -22,6 +22,31 @@ enum class Word {
     OneDiffers,
     SomeDiffer,      // {}: how many
     CtrlCEnds,
+    // The headings and words of a variable's attributes
+    Label,
+    Help,
+    Unit,
+    ClassBits,
+    Type,
+    Range,
+    Formats,
+    DisplayFormat,
+    EditFormat,
+    Highest,
+    HighestBit,
+    Entries,
+    Bits,
+    Indexes,
+    Handling,
+    Validity,
+    Actions,
+    ReadAndWrite,
+    ReadOnly,
+    WriteOnly,
+    NoneListed,
+    AsTheHostHasIt,
+    Valid,
+    NotValid,
 };
 
 // A word in a language: English, French or German; any other language reads

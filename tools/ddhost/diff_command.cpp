@@ -24,9 +24,9 @@ int diffCommand(const Options& options, std::ostream& out) {
     out << "+++ " << rightName << " (" << right.time << ")\n";
     const auto differences = wb::compareConfigurations(left, right, options.language);
     for (const auto& d : differences) {
-        std::string names = d.variable;
-        for (const auto& alike : d.alike) names += ", " + alike;
-        out << d.label << " (" << names << "): " << d.left << " -> " << d.right << "\n";
+        std::string variables = d.variable;
+        for (const auto& alike : d.alike) variables += ", " + alike;
+        out << d.label << " (" << variables << "): " << d.left << " -> " << d.right << "\n";
     }
     const auto count = differences.size();
     out << (count == 0   ? wb::word(wb::Word::NoDifferences, options.language)
