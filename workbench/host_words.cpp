@@ -50,6 +50,8 @@ constexpr Words kWords[] = {
     {Word::AsTheHostHasIt, "as the host has it", "comme l'hôte l'a", "wie der Host es hat"},
     {Word::Valid, "valid", "valide", "gültig"},
     {Word::NotValid, "not valid", "non valide", "ungültig"},
+    {Word::ReadOnlyMark, "[read-only]", "[lecture seule]", "[nur lesbar]"},
+    {Word::NotValidMark, "[not valid]", "[non valide]", "[ungültig]"},
 };
 
 } // namespace

@@ -47,6 +47,9 @@ enum class Word {
     AsTheHostHasIt,
     Valid,
     NotValid,
+    // Marks of a menu's variables
+    ReadOnlyMark,
+    NotValidMark,
 };
 
 // A word in a language: English, French or German; any other language reads
