@@ -195,7 +195,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     auto* sim = app.add_subcommand("sim", "Serve a simulated transmitter on a pseudo-terminal");
     sim->add_flag("--pty", options.pty, "Serve on a new pseudo-terminal and print its path")->required();
     sim->add_flag("--trace-frames", options.device.traceFrames,
-                  "Print every frame heard and sent, in hex with its decoded header, on standard error");
+                  "Print every frame heard and sent, in hex with its decoded header, on standard error; "
+                  "the access code's bytes show as **");
     sim->add_option("--state", options.deviceFile,
                     "Device file: the transmitter starts from it where it exists and writes its state "
                     "into it when it stops")

@@ -36,7 +36,8 @@ void addDeviceOptions(CLI::App& command, DeviceOptions& options) {
         ->type_name("DEVICE")
         ->capture_default_str();
     command.add_flag("--trace-frames", options.traceFrames,
-                     "Print every frame sent and received, in hex with its decoded header, on standard error");
+                     "Print every frame sent and received, in hex with its decoded header, on standard error; "
+                     "the access code's bytes show as **");
 }
 
 std::unique_ptr<wb::Device> openDevice(const DeviceOptions& options, std::ostream& trace) {
