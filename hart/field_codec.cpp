@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -136,7 +137,12 @@ bool parseNumber(std::string_view text, int& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-bool isDate(unsigned day, unsigned month) { return day >= 1 && day <= 31 && month >= 1 && month <= 12; }
+// A day of the calendar: 31/02 or 29/02 of a common year is none.
+bool isDate(unsigned day, unsigned month, unsigned yearSince1900) {
+    const std::chrono::year_month_day date{std::chrono::year{static_cast<int>(1900 + yearSince1900)},
+                                           std::chrono::month{month}, std::chrono::day{day}};
+    return date.ok();
+}
 
 constexpr std::string_view kInvalidDate = "invalid date ";
 
@@ -154,7 +160,7 @@ std::optional<std::vector<std::uint8_t>> invalidDateBytes(std::string_view s) {
     std::vector<std::uint8_t> bytes(3);
     if (s.size() != 8 || s[2] != ' ' || s[5] != ' ' || !parseHexByte(s.substr(0, 2), bytes[0]) ||
         !parseHexByte(s.substr(3, 2), bytes[1]) || !parseHexByte(s.substr(6, 2), bytes[2]) ||
-        isDate(bytes[0], bytes[1]))
+        isDate(bytes[0], bytes[1], bytes[2]))
         return std::nullopt;
     return bytes;
 }
@@ -169,7 +175,8 @@ Result<std::vector<std::uint8_t>> encodeDate(const host::Variant& value) {
     if (s.size() != 10 || s[2] != '/' || s[5] != '/' || !parseNumber(s.substr(0, 2), day) ||
         !parseNumber(s.substr(3, 2), month) || !parseNumber(s.substr(6, 4), year))
         return error("the text is not a date DD/MM/YYYY");
-    if (!isDate(static_cast<unsigned>(day), static_cast<unsigned>(month)) || year < 1900 || year > 1900 + 255)
+    if (year < 1900 || year > 1900 + 255 ||
+        !isDate(static_cast<unsigned>(day), static_cast<unsigned>(month), static_cast<unsigned>(year - 1900)))
         return error("the date is outside the dates a device holds");
     return std::vector<std::uint8_t>{static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month),
                                      static_cast<std::uint8_t>(year - 1900)};
@@ -177,7 +184,7 @@ Result<std::vector<std::uint8_t>> encodeDate(const host::Variant& value) {
 
 std::string decodeDate(std::span<const std::uint8_t> bytes) {
     char text[32];
-    if (isDate(bytes[0], bytes[1]))
+    if (isDate(bytes[0], bytes[1], bytes[2]))
         std::snprintf(text, sizeof text, "%02u/%02u/%04u", unsigned{bytes[0]}, unsigned{bytes[1]},
                       1900u + bytes[2]);
     else

@@ -94,7 +94,9 @@ void FrameReceiver::step(std::uint8_t byte) {
 
 void FrameReceiver::begin(std::uint8_t delimiter) {
     frameBytes_.assign(1, delimiter);
-    addressSize_ = kindOfDelimiter(delimiter)->longAddress ? kLongAddressSize : 1;
+    const auto kind = *kindOfDelimiter(delimiter);
+    type_ = kind.type;
+    addressSize_ = kind.longAddress ? kLongAddressSize : 1;
     state_ = State::Address;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "hart/frame.h"
@@ -36,6 +37,10 @@ public:
 
     // No frame begun.
     bool idle() const { return state_ == State::Hunting; }
+    // The kind of the frame begun and not finished, by its delimiter.
+    std::optional<FrameType> underWay() const {
+        return idle() ? std::nullopt : std::optional<FrameType>(type_);
+    }
 
 private:
     enum class State { Hunting, Address, Command, ByteCount, Data, Checksum };
@@ -48,6 +53,7 @@ private:
 
     std::size_t minimumPreambles_;
     State state_ = State::Hunting;
+    FrameType type_ = FrameType::Request;
     std::size_t preambles_ = 0;
     std::vector<std::uint8_t> frameBytes_; // from the delimiter on
     std::size_t addressSize_ = 0;

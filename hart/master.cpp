@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::uint8_t kBusy = 32;
 constexpr std::uint8_t kMaxPollingAddress = 63;
+// Burst frames kept for listen(); older ones are dropped.
+constexpr std::size_t kKeptBursts = 16;
 
 } // namespace
 
@@ -59,11 +61,12 @@ Outcome Master::transact(const Address& to, std::uint8_t command, std::span<cons
 
     Outcome outcome;
     for (int attempt = 0; attempt <= settings_.retries; ++attempt) {
-        keepQuiet();
+        awaitTurn();
         const LinkTime start = port_.now();
         port_.flush();
         port_.write(bytes);
         ++counts_.requests;
+        if (attempt > 0) ++counts_.retries;
         counts_.bytesSent += bytes.size();
         trace({true, LinkFault::None, &request, bytes});
         Try result = receive(request);
@@ -103,7 +106,8 @@ Master::Try Master::receive(const Frame& request) {
         }
         talking = true;
         counts_.bytesReceived += n;
-        for (std::size_t i = 0; i < n && !result.reply; ++i) handle(receiver_.push(buffer[i]), request, result);
+        // What follows the reply in the same read (a burst frame) is kept too.
+        for (std::size_t i = 0; i < n; ++i) handle(receiver_.push(buffer[i]), request, result);
     }
     if (!result.reply && result.fault == LinkFault::None) {
         result.fault = LinkFault::Timeout;
@@ -114,12 +118,18 @@ Master::Try Master::receive(const Frame& request) {
 
 void Master::handle(const std::vector<FrameReceiver::Event>& events, const Frame& request, Try& result) {
     for (const auto& event : events) {
-        if (result.reply) return;
-        traceEvent(event);
+        if (result.reply) {
+            note(event);
+            continue;
+        }
         LinkFault fault = event.fault;
-        if (fault == LinkFault::None) {
+        if (fault == LinkFault::None && event.frame.type != FrameType::Reply) {
             // Other masters' requests, burst frames and our own echo pass by.
-            if (event.frame.type != FrameType::Reply) continue;
+            note(event);
+            continue;
+        }
+        traceEvent(event);
+        if (fault == LinkFault::None) {
             if (answers(event.frame, request)) {
                 result.reply = event.frame;
                 return;
@@ -139,19 +149,91 @@ bool Master::answers(const Frame& reply, const Frame& request) const {
 }
 
 // After a transaction the link stays quiet for RT2, in which another master
-// may take it; whatever arrives meanwhile is no reply to us.
-void Master::keepQuiet() {
-    if (!lastEnd_) return;
-    const LinkTime quietEnds = *lastEnd_ + settings_.characters(settings_.rt2);
+// may take it; whatever arrives meanwhile is no reply to us. With a device
+// bursting, the turn comes with a burst frame naming this master, or after
+// RT1 of quiet; a line that never gives a turn is waited on no longer than
+// a reply can take.
+void Master::awaitTurn() {
     const LinkTime start = port_.now();
-    if (start >= quietEnds) return;
-    std::array<std::uint8_t, 64> buffer{};
-    while (const std::size_t n = port_.read(buffer, quietEnds)) {
-        counts_.bytesReceived += n;
-        for (std::size_t i = 0; i < n; ++i) traceAll(receiver_.push(buffer[i]));
+    if (turnUntil_ && start < *turnUntil_ && receiver_.idle()) {
+        turnUntil_.reset();
+        return;
     }
-    traceAll(receiver_.gap());
+    turnUntil_.reset();
+    LinkTime quietEnds = lastEnd_ ? *lastEnd_ + settings_.characters(settings_.rt2) : start;
+    if (bursting_) quietEnds = std::max(quietEnds, start + settings_.rt1());
+    if (start >= quietEnds) return;
+    const LinkTime giveUp = start + settings_.rt1() + settings_.longestReply();
+    std::array<std::uint8_t, 64> buffer{};
+    bool turn = false;
+    while (!turn) {
+        const LinkTime now = port_.now();
+        if (now >= quietEnds || now >= giveUp) break;
+        const std::size_t n = port_.read(buffer, std::min(quietEnds, giveUp));
+        if (n == 0) {
+            bursting_ = false; // quiet for RT1: the bursts stopped
+            break;
+        }
+        counts_.bytesReceived += n;
+        // A burst frame naming us counts only where nothing followed it.
+        for (std::size_t i = 0; i < n; ++i) turn = note(receiver_.push(buffer[i]));
+        // With a device bursting the line must be quiet for RT1, and a burst
+        // frame under way is let finish; other talk holds the master back no
+        // longer than RT2.
+        bursting_ = bursting_ || receiver_.underWay() == FrameType::Burst;
+        if (bursting_) quietEnds = std::max(quietEnds, port_.now() + settings_.rt1());
+    }
+    if (!turn) note(receiver_.gap());
+    turnUntil_.reset();
     counts_.busy += port_.now() - start;
+}
+
+std::optional<Frame> Master::listen(LinkTime deadline) {
+    const LinkTime characterTimeout = settings_.characters(settings_.characterTimeout);
+    std::array<std::uint8_t, 64> buffer{};
+    while (bursts_.empty()) {
+        const LinkTime now = port_.now();
+        if (now >= deadline) break;
+        const bool talking = !receiver_.idle();
+        const LinkTime cutOff = now + characterTimeout;
+        const std::size_t n = port_.read(buffer, talking ? std::min(deadline, cutOff) : deadline);
+        if (n == 0) {
+            // A frame under way at the deadline goes on at the next listen.
+            if (talking && port_.now() >= cutOff) note(receiver_.gap());
+            continue;
+        }
+        counts_.bytesReceived += n;
+        for (std::size_t i = 0; i < n; ++i) note(receiver_.push(buffer[i]));
+    }
+    if (bursts_.empty()) return std::nullopt;
+    Frame frame = std::move(bursts_.front());
+    bursts_.pop_front();
+    return frame;
+}
+
+void Master::forgetHeard() {
+    port_.flush();
+    receiver_.gap();
+    bursts_.clear();
+    turnUntil_.reset();
+}
+
+bool Master::note(const std::vector<FrameReceiver::Event>& events) {
+    bool turn = false;
+    for (const auto& event : events) turn = note(event);
+    return turn;
+}
+
+bool Master::note(const FrameReceiver::Event& event) {
+    traceEvent(event);
+    turnUntil_.reset();
+    if (event.fault != LinkFault::None || event.frame.type != FrameType::Burst) return false;
+    bursting_ = true;
+    if (bursts_.size() == kKeptBursts) bursts_.pop_front();
+    bursts_.push_back(event.frame);
+    if (event.frame.address.primaryMaster != settings_.primaryMaster) return false;
+    turnUntil_ = port_.now() + settings_.characters(settings_.rt2);
+    return true;
 }
 
 void Master::trace(const TraceEntry& entry) const {
@@ -162,8 +244,5 @@ void Master::traceEvent(const FrameReceiver::Event& event) const {
     trace({false, event.fault, event.fault == LinkFault::None ? &event.frame : nullptr, event.bytes});
 }
 
-void Master::traceAll(const std::vector<FrameReceiver::Event>& events) const {
-    for (const auto& event : events) traceEvent(event);
-}
 
 } // namespace hart

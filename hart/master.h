@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <span>
@@ -27,6 +28,7 @@ struct TraceEntry {
 // What crossed the link so far.
 struct LinkCounts {
     std::size_t requests = 0; // tries included
+    std::size_t retries = 0;  // of those, the tries after a first one
     std::size_t bytesSent = 0;
     std::size_t bytesReceived = 0;
     LinkTime busy{0};         // requests, replies, waits for them and the quiet after them
@@ -43,6 +45,12 @@ struct Outcome {
 // again where none came, where it was broken, where the device heard the
 // request broken (a communication-error reply) or was busy. It never waits
 // longer than the settings allow. A port that fails throws its PortError.
+//
+// A device in burst mode publishes burst frames between the transactions,
+// each naming the master whose turn follows. Once it has heard one, the
+// master sends only in its turn: right after a burst frame naming it, or
+// after RT1 of quiet (the bursts stopped). Burst frames are never taken for
+// replies; they are kept for listen().
 class Master {
 public:
     using Trace = std::function<void(const TraceEntry&)>;
@@ -67,6 +75,13 @@ public:
 
     const LinkCounts& counts() const { return counts_; }
 
+    // The oldest burst frame heard and not taken yet, or the next one heard
+    // before the deadline; none when none came by then.
+    std::optional<Frame> listen(LinkTime deadline);
+
+    // Drops what was heard and not taken yet, so that listening starts now.
+    void forgetHeard();
+
 private:
     struct Try {
         std::optional<Frame> reply;
@@ -74,12 +89,15 @@ private:
     };
 
     Try receive(const Frame& request);
-    void keepQuiet();
+    void awaitTurn();
     void handle(const std::vector<FrameReceiver::Event>& events, const Frame& request, Try& result);
+    // Traces what was heard and keeps the burst frames; true when a burst
+    // frame gave this master its turn.
+    bool note(const std::vector<FrameReceiver::Event>& events);
+    bool note(const FrameReceiver::Event& event);
     bool answers(const Frame& reply, const Frame& request) const;
     void trace(const TraceEntry& entry) const;
     void traceEvent(const FrameReceiver::Event& event) const;
-    void traceAll(const std::vector<FrameReceiver::Event>& events) const;
 
     Transport& port_;
     LinkSettings settings_;
@@ -90,6 +108,9 @@ private:
     std::size_t devicePreambles_ = 0;
     std::optional<LinkTime> lastEnd_;
     LinkCounts counts_;
+    bool bursting_ = false;             // a device on the link publishes burst frames
+    std::optional<LinkTime> turnUntil_; // a burst frame gave us the link until then
+    std::deque<Frame> bursts_;          // heard, not taken yet
 };
 
 } // namespace hart

@@ -35,8 +35,12 @@ std::chrono::milliseconds duration(std::string_view part, std::string_view text)
     const bool milliseconds = text.ends_with("ms");
     if (!milliseconds && !text.ends_with("s")) reject(part, "a delay needs its unit, ms or s");
     const auto number = decimal(text.substr(0, text.size() - (milliseconds ? 2 : 1)));
-    if (!number || *number > 3'600'000) reject(part, "the delay must be a whole number of ms or s up to one hour");
-    return std::chrono::milliseconds(milliseconds ? *number : *number * 1000);
+    // One hour in either unit, checked before seconds are multiplied out.
+    constexpr std::uint64_t kHourMs = 3'600'000;
+    const std::uint64_t perUnit = milliseconds ? 1 : 1000;
+    if (!number || *number > kHourMs / perUnit)
+        reject(part, "the delay must be a whole number of ms or s up to one hour");
+    return std::chrono::milliseconds(*number * perUnit);
 }
 
 Fault parseFault(std::string_view part) {

@@ -29,7 +29,7 @@ struct Fault {
 // The syntax of a fault spec, for help texts.
 inline constexpr std::string_view kFaultSpecSyntax =
     "FAULT[,FAULT]... with FAULT one of silent[:N], busy[:N], checksum[:N], bytecount[:N], "
-    "delay:TIMEms|TIMEs, endless-reset, each optionally followed by @COMMAND";
+    "delay:TIMEms|TIMEs (at most one hour), endless-reset, each optionally followed by @COMMAND";
 
 // Parses "silent:3", "busy:2@145", "checksum:1,delay:500ms", "endless-reset".
 // N counts the requests affected (without it: every request); @COMMAND keeps

@@ -8,6 +8,7 @@
 #include "hart/frame_receiver.h"
 #include "hart/link_settings.h"
 #include "hart/transport.h"
+#include "sim/burst_cycle.h"
 #include "sim/responder.h"
 #include "sim/transmitter.h"
 
@@ -16,7 +17,8 @@ namespace sim {
 // A simulated transmitter on a simulated line, in the same process. Its
 // clock counts what the line would take at the settings' bit rate, each
 // character back to back, and moves only when bytes cross the line or the
-// master waits, so a run takes link time without taking real time.
+// master waits, so a run takes link time without taking real time. A
+// transmitter in burst mode sends its burst frames as the line's time passes.
 class InProcessLink final : public hart::Transport {
 public:
     // turnaround: from the request's last character to the reply's first, in characters.
@@ -32,11 +34,15 @@ public:
     hart::LinkTime now() const override { return now_; }
 
 private:
+    void enqueue(const Response& response, hart::LinkTime at);
+    void burstUntil(hart::LinkTime deadline);
+
     std::unique_ptr<Transmitter> transmitter_;
     hart::LinkTime character_;
     hart::LinkTime turnaround_;
     hart::FrameReceiver receiver_;
     Responder responder_;
+    BurstCycle cycle_;
     hart::LinkTime now_{0};
     std::deque<std::pair<hart::LinkTime, std::uint8_t>> incoming_; // when each byte is in, in order
 };

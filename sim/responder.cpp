@@ -29,8 +29,7 @@ void applyFaults(std::vector<std::uint8_t>& bytes, std::size_t byteCount, std::s
 
 } // namespace
 
-Responder::Responder(Transmitter& transmitter, std::size_t preambles)
-    : transmitter_(transmitter), preambles_(preambles) {}
+Responder::Responder(Transmitter& transmitter) : transmitter_(transmitter) {}
 
 bool Responder::addressed(const hart::Frame& request) const {
     if (request.type != hart::FrameType::Request) return false;
@@ -43,23 +42,43 @@ bool Responder::addressed(const hart::Frame& request) const {
 
 std::optional<Response> Responder::respond(const hart::Frame& request, LinkTime now) {
     if (!addressed(request)) return std::nullopt;
+    // A change of the count takes effect with the replies after this one.
+    const std::size_t preambles = transmitter_.identity().responsePreambles;
     Answer answer = transmitter_.answer(Request{request.command, request.data}, now);
     if (answer.silent) return std::nullopt;
 
     hart::Frame reply;
     reply.type = hart::FrameType::Reply;
     reply.address = request.address;
-    reply.address.burst = false;
     reply.command = request.command;
-    reply.data.reserve(2 + answer.data.size());
-    reply.data.push_back(answer.responseCode);
-    reply.data.push_back(answer.deviceStatus);
-    reply.data.insert(reply.data.end(), answer.data.begin(), answer.data.end());
-    auto encoded = hart::encodeFrame(reply, preambles_);
-    if (!encoded) throw std::length_error("reply to command " + std::to_string(request.command) + ": " +
+    return framed(std::move(reply), answer, preambles);
+}
+
+std::optional<Response> Responder::burst(LinkTime now) {
+    const std::size_t preambles = transmitter_.identity().responsePreambles;
+    auto published = transmitter_.burst(now);
+    if (!published) return std::nullopt;
+    const Identity& me = transmitter_.identity();
+    hart::Frame frame;
+    frame.type = hart::FrameType::Burst;
+    frame.address.unique = hart::LongAddress{me.manufacturer, me.deviceType, me.deviceId};
+    frame.address.primaryMaster = burstToPrimary_;
+    burstToPrimary_ = !burstToPrimary_;
+    frame.command = published->command;
+    return framed(std::move(frame), published->answer, preambles);
+}
+
+Response Responder::framed(hart::Frame frame, const Answer& answer, std::size_t preambles) const {
+    frame.address.burst = transmitter_.bursting();
+    frame.data.reserve(2 + answer.data.size());
+    frame.data.push_back(answer.responseCode);
+    frame.data.push_back(answer.deviceStatus);
+    frame.data.insert(frame.data.end(), answer.data.begin(), answer.data.end());
+    auto encoded = hart::encodeFrame(frame, preambles);
+    if (!encoded) throw std::length_error("reply to command " + std::to_string(frame.command) + ": " +
                                           encoded.error().message);
-    Response response{std::move(reply), std::move(encoded).value(), answer.faults.delay};
-    applyFaults(response.bytes, byteCountAt(response.frame, preambles_), preambles_, answer.faults);
+    Response response{std::move(frame), std::move(encoded).value(), answer.faults.delay};
+    applyFaults(response.bytes, byteCountAt(response.frame, preambles), preambles, answer.faults);
     return response;
 }
 

@@ -1,48 +1,112 @@
 #include "sim/serve.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <thread>
 
-#include "hart/frame_receiver.h"
+#include "hart/timed_frame_receiver.h"
+#include "sim/burst_cycle.h"
 #include "sim/responder.h"
 
 namespace sim {
 
 namespace {
 
-// How often the loop looks at the stop flag while the line is quiet.
-constexpr auto kPoll = std::chrono::milliseconds(100);
+using namespace std::chrono_literals;
+
+// How often the loop looks at the stop flag while the line is quiet, and while a reply waits.
+constexpr LinkTime kPoll = 100ms;
+constexpr LinkTime kStopCheck = 20ms;
+// Without a pace the requests come whole from a host's one write; a pause
+// this long inside one is no scheduling hiccup of a loaded machine.
+constexpr LinkTime kGapAtOnce = 100ms;
+// From a request's last character to the reply's first.
+constexpr double kTurnaroundCharacters = 2;
+
+// Waits on the port's clock until the time, or until stop is set; true when the time came.
+bool waitUntil(const hart::Transport& port, LinkTime time, const std::atomic<bool>& stop) {
+    for (LinkTime now = port.now(); now < time; now = port.now()) {
+        if (stop) return false;
+        std::this_thread::sleep_for(std::min(time - now, kStopCheck));
+    }
+    return !stop;
+}
+
+// Writes the bytes a character time apart, each once its time has come.
+void sendPaced(hart::Transport& port, std::span<const std::uint8_t> bytes, LinkTime character,
+               const std::atomic<bool>& stop) {
+    if (character == LinkTime::zero()) {
+        port.write(bytes);
+        return;
+    }
+    LinkTime due = port.now();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (!waitUntil(port, due, stop)) return;
+        port.write(bytes.subspan(i, 1));
+        due += character;
+    }
+}
 
 } // namespace
 
+LinkTime LinePace::character() const { return bitRate == 0 ? LinkTime::zero() : line().characters(1); }
+
+LinkTime LinePace::longestGap() const { return bitRate == 0 ? kGapAtOnce : character(); }
+
+hart::LinkSettings LinePace::line() const {
+    hart::LinkSettings settings;
+    if (bitRate != 0) settings.bitRate = bitRate;
+    return settings;
+}
+
 void serve(hart::Transport& port, Transmitter& transmitter, const std::atomic<bool>& stop,
-           const hart::Master::Trace& trace, hart::LinkSettings line) {
+           const hart::Master::Trace& trace, LinePace pace) {
     Responder responder(transmitter);
-    hart::FrameReceiver receiver;
-    const auto turnaround = line.characters(2);
+    const LinkTime character = pace.character();
+    hart::TimedFrameReceiver receiver(character, pace.longestGap());
+    const auto turnaround = std::chrono::duration_cast<LinkTime>(character * kTurnaroundCharacters);
     std::array<std::uint8_t, 256> buffer{};
 
+    const hart::LinkSettings line = pace.line();
+    BurstCycle cycle(line);
+    // The line is taken until the frame's last character is on it, however
+    // fast the port takes it.
+    auto send = [&](const Response& response) {
+        const LinkTime start = port.now();
+        sendPaced(port, response.bytes, character, stop);
+        if (!stop && trace) trace({true, hart::LinkFault::None, &response.frame, response.bytes});
+        return std::max(port.now(), start + line.characters(static_cast<double>(response.bytes.size())));
+    };
     auto heard = [&](const std::vector<hart::FrameReceiver::Event>& events) {
         for (const auto& event : events) {
+            if (stop) return;
+            const LinkTime heardAt = port.now();
+            cycle.heard(heardAt);
             const bool whole = event.fault == hart::LinkFault::None;
             if (trace) trace({false, event.fault, whole ? &event.frame : nullptr, event.bytes});
             if (!whole) continue;
-            auto response = responder.respond(event.frame, port.now());
+            auto response = responder.respond(event.frame, heardAt);
             if (!response) continue;
-            std::this_thread::sleep_for(turnaround + response->delay);
-            port.write(response->bytes);
-            if (trace) trace({true, hart::LinkFault::None, &response->frame, response->bytes});
+            if (!waitUntil(port, heardAt + turnaround + response->delay, stop)) return;
+            cycle.replied(send(*response));
         }
     };
+    const auto burstWaits = [&] { return transmitter.bursting() && receiver.idle(); };
 
     while (!stop) {
-        const std::size_t n = port.read(buffer, port.now() + kPoll);
+        const LinkTime now = port.now();
+        LinkTime until = receiver.deadline().value_or(now + kPoll);
+        if (burstWaits()) until = std::min(until, std::max(cycle.due(), now));
+        const std::size_t n = port.read(buffer, until);
+        const LinkTime at = port.now();
         if (n == 0) {
-            heard(receiver.gap());
+            heard(receiver.quiet(at));
+            if (burstWaits() && port.now() >= cycle.due())
+                if (auto burst = responder.burst(port.now())) cycle.burst(send(*burst));
             continue;
         }
-        for (std::size_t i = 0; i < n; ++i) heard(receiver.push(buffer[i]));
+        for (std::size_t i = 0; i < n; ++i) heard(receiver.push(buffer[i], at));
     }
 }
 

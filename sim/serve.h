@@ -1,7 +1,7 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
+#include <cstdint>
 
 #include "hart/master.h"
 #include "hart/transport.h"
@@ -9,10 +9,28 @@
 
 namespace sim {
 
+// The pace of the line the transmitter serves on.
+struct LinePace {
+    // Replies go out a character at a time at this rate, 11 bits a character;
+    // 0 sends them at once.
+    std::uint32_t bitRate = 1200;
+
+    // The time of a character; zero at once.
+    LinkTime character() const;
+    // The longest pause between two characters of a request; a longer one
+    // ends the request. One character at a pace; at once, where every
+    // request comes in one piece, a pause long enough that a loaded machine
+    // does not make one.
+    LinkTime longestGap() const;
+    // The line whose timing burst frames keep: the pace's, HART's own at once.
+    hart::LinkSettings line() const;
+};
+
 // Answers the requests that arrive on a port until stop is set: a simulated
 // transmitter behind a pseudo-terminal or a modem, in real time. trace sees
-// each frame heard (not sent) and each reply sent.
+// each frame heard (not sent) and each reply and burst frame sent. Stop also
+// ends a reply under way and a delay before one.
 void serve(hart::Transport& port, Transmitter& transmitter, const std::atomic<bool>& stop,
-           const hart::Master::Trace& trace = {}, hart::LinkSettings line = {});
+           const hart::Master::Trace& trace = {}, LinePace pace = {});
 
 } // namespace sim

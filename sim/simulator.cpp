@@ -13,6 +13,8 @@ namespace {
 // Response codes of these types report an error: the reply carries no values.
 constexpr std::int32_t kFirstErrorType = 3;
 
+constexpr std::int32_t kBurstModeOn = 1;
+
 Answer silence() {
     Answer answer;
     answer.silent = true;
@@ -34,7 +36,7 @@ Simulator::Simulator(Options options)
 }
 
 Answer Simulator::answer(const Request& request, LinkTime now) {
-    if (silentUntil_ && (endlessReset_ || now < *silentUntil_)) return silence();
+    if (resetting(now)) return silence();
     silentUntil_.reset();
     if (faults_.strikes(FaultKind::Silent, request.command)) return silence();
     Answer answer;
@@ -50,6 +52,18 @@ Answer Simulator::answer(const Request& request, LinkTime now) {
     if (faults_.strikes(FaultKind::ByteCount, request.command)) answer.faults.byteCountError = 1;
     if (auto delay = faults_.delay(request.command)) answer.faults.delay = *delay;
     return answer;
+}
+
+bool Simulator::resetting(LinkTime now) const { return silentUntil_ && (endlessReset_ || now < *silentUntil_); }
+
+bool Simulator::bursting() const { return device_.memory.integer("burst_mode_select") == kBurstModeOn; }
+
+std::optional<Burst> Simulator::burst(LinkTime now) {
+    if (!bursting() || resetting(now)) return std::nullopt;
+    const auto command = static_cast<std::uint8_t>(device_.memory.integer("burst_command_number"));
+    Answer answer = carryOut(Request{command, {}}, now);
+    if (answer.silent) return std::nullopt;
+    return Burst{command, std::move(answer)};
 }
 
 Answer Simulator::carryOut(const Request& request, LinkTime now) {
@@ -131,6 +145,10 @@ void Simulator::restore(const DeviceState& state) {
             given.values.erase(name);
         }
     }
+    if (state.unlocked) {
+        const std::string code(dd::kAccessCodeVariable);
+        given.values[code] = *state.unlocked ? host::Variant(accessCodes().unlock) : toVariant(*factorySetting(code));
+    }
     const DeviceState previous = this->state();
     apply(given);
     // Enumerations and limits may depend on other values: check them all once all are in.
@@ -149,6 +167,7 @@ void Simulator::syncIdentity() {
     identity_.deviceType = static_cast<std::uint8_t>(memory.integer("device_type"));
     identity_.deviceId = static_cast<std::uint32_t>(memory.integer("device_id"));
     identity_.pollingAddress = static_cast<std::uint8_t>(memory.integer("polling_address"));
+    identity_.responsePreambles = static_cast<std::size_t>(memory.integer("response_preambles"));
 }
 
 } // namespace sim

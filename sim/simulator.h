@@ -31,6 +31,9 @@ struct DeviceState {
     Process process;
     bool configurationChanged = false;
     std::optional<double> fixedCurrent; // mA
+    // Given: over the access code among the values, the device holds the
+    // unlock code, or is locked as it leaves the factory.
+    std::optional<bool> unlocked;
 };
 
 // The transaction of the description that answers a request.
@@ -45,7 +48,8 @@ struct ExchangeName {
 // commands do. A reset (command 42, or the device's own reset written to
 // member 148) answers first, then keeps the device silent for the reset time.
 // The faults are applied in their order: silence, busy, then the frame
-// faults of the answer.
+// faults of the answer. In burst mode (commands 108 and 109) it publishes
+// the reply to its burst command; the faults spare burst frames.
 class Simulator final : public Transmitter {
 public:
     // Throws std::invalid_argument for a device id beyond three bytes, and when
@@ -54,11 +58,17 @@ public:
 
     const Identity& identity() const override { return identity_; }
     Answer answer(const Request& request, LinkTime now) override;
+    bool bursting() const override;
+    std::optional<Burst> burst(LinkTime now) override;
 
     // The value the device holds under a variable's name; empty for none.
     const host::Variant& value(const std::string& variable) const { return device_.memory.value(variable); }
 
+    // Everything but whether it is unlocked, which the access code among the values says.
     DeviceState state() const;
+
+    bool unlocked() const { return !device_.locked(); }
+    const dd::AccessCodes& accessCodes() const { return device_.codes(); }
 
     // Takes the values given over the present ones. Throws std::invalid_argument
     // naming the first value that is no configuration value of the device or
@@ -70,6 +80,7 @@ public:
 
 private:
     Answer carryOut(const Request& request, LinkTime now);
+    bool resetting(LinkTime now) const;
     Answer reply(const CommandItem* command, std::int32_t responseCode, const wb::TransactionFields* transaction);
     void apply(const DeviceState& state);
     void syncIdentity();

@@ -101,6 +101,7 @@ TEST(Ddhost, BadInputIsOneClearLineAndANonZeroExit) {
         {"export", "--set", "manu_salinity=1e300"},
         {"export", "--set", "tag=NINE CHRS"},
         {"edit", "manu_mode=18446744073709551523"},
+        {"edit", "manu_mode=1e-400"},
         // The host's connection data is always there.
         {"export", "--without", "DTMData:TAG"},
         {"export", "--without", "DTMData:ADDRESSNr=0"},
@@ -113,6 +114,15 @@ TEST(Ddhost, BadInputIsOneClearLineAndANonZeroExit) {
         {"info", "--icons", ""},
         {"run", "copy_unit_min_sec", "--script", ""},
         {"run", "copy_unit_min_sec", "--transcript", ""},
+        {"menu", "--from", ""},
+        {"sim", "--pty", "--state", ""},
+        {"sim", "--pty", "--faults", ""},
+        {"upload", "--out", ""},
+        {"upload", "--device", ""},
+        {"run", "copy_unit_min_sec", "--device", ""},
+        {"download", ""},
+        {"download", "a.json", "--script", ""},
+        {"diff", ""},
         {"calls", "ComputeVarAttrs", "manu_mode", "--script", "s.json"},
     };
     for (const auto& args : bad) {
@@ -153,6 +163,7 @@ TEST(Ddhost, ErrorLinesShowInputShortAndEscaped) {
         {{"export", "--set", "manu_mode=1e10"},
          "ddhost: --set 'manu_mode=1e10': manu_mode takes a whole number from 0 to 255\n"},
         {{"export", "--set", "manu_mode=1e400"}, "ddhost: the number '1e400' is beyond the range of a double\n"},
+        {{"export", "--set", "manu_mode=1e-400"}, "ddhost: the number '1e-400' is not a whole number\n"},
         {{"export", "--set", "manu_mode=1", "--set", "manu_mode=1"}, "ddhost: --set gives 'manu_mode' twice\n"},
         {{"export", "--without", "DTMData:TAG"},
          "ddhost: DTMData is the host's connection data and always there: --without takes an element of an "
@@ -317,6 +328,9 @@ TEST(Arguments, SetValuesAreReadByTheVariablesTypeAndMustFitIt) {
         {"date=01/03/2024", "01/03/2024"},
         {"manu_mode=2", std::int32_t{2}},
         {"manu_mode=2.0", 2.0},
+        {"manu_mode=1e2", 100.0},           // exactly whole, however written
+        {"manu_mode=120.00e-1", 12.0},
+        {"manu_mode=0e-400", 0.0},
         {"manu_mode=", Variant()},
         {"manu_salinity=-1.5e3", -1500.0},
         {"manu_salinity=2147483648", 2147483648.0}, // beyond 32 bits: a double
@@ -325,6 +339,9 @@ TEST(Arguments, SetValuesAreReadByTheVariablesTypeAndMustFitIt) {
     };
     for (const auto& c : taken) EXPECT_EQ(ddhost::parseAssignment(c.text).second, c.value) << c.text;
     for (const char* refused : {"manu_mode=256", "manu_mode=-1", "manu_mode=1e10", "manu_mode=0.5", "manu_mode=x",
+                                // Not exactly whole, though a double rounds them to one.
+                                "manu_mode=1e-400", "manu_mode=-1e-400", "manu_mode=1.00000000000000000001",
+                                "manu_mode=2000000000000000000000001e-24",
                                 "phys_device_bus_address=1e300", "manu_salinity=1e39", "manu_salinity=-1e400",
                                 "date=32/01/2000", "tag=TOO LONG TAG", "tag=a~b", "v=\xc3\x28"})
         EXPECT_THROW(ddhost::parseAssignment(refused), wb::UsageError) << wb::shown(refused);

@@ -15,25 +15,22 @@
 #include "ports/posix_port.h"
 #include "sim/serve.h"
 #include "sim/simulator.h"
+#include "served_transmitter.h"
 #include "support.h"
+#include "temporary_files.h"
 #include "tools/ddhost/progress.h"
 
 namespace {
 
 using testing_support::ddhost;
-
-std::string temporary(const std::string& name) {
-    const auto path = testing::TempDir() + name;
-    std::remove(path.c_str());
-    return path;
-}
+using testing_support::exists;
+using testing_support::temporary;
+using testing_support::ServedTransmitter;
 
 nlohmann::json readJsonFile(const std::string& path) {
     std::ifstream in(path);
     return nlohmann::json::parse(in);
 }
-
-bool exists(const std::string& path) { return std::ifstream(path).good(); }
 
 std::string unlock() { return "manu_alarm_enable_code=" + std::to_string(dd::accessCodes().unlock); }
 
@@ -60,7 +57,8 @@ TEST(DeviceCommands, ConnectShowsIdentityAndStatusOrNamesWhatIsMissing) {
 
     r = ddhost({"connect", "--poll", "5"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "ddhost: no device answers at polling address 5 (the device did not answer command 0)\n");
+    EXPECT_EQ(r.err, "ddhost: no device answers at polling address 5: give its address with --poll N, or find it "
+                     "with 'ddhost connect --scan'\n");
 }
 
 TEST(DeviceCommands, ReadShowsValuesAndNeverTheAccessCode) {
@@ -113,7 +111,7 @@ TEST(DeviceCommands, WriteRefusesWithOneLineOrWritesAndReadsBack) {
 
     r = ddhost({"write", unlock(), "manu_mode=%SAT", "manu_salinity=9"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find("Oper.mode (manu_mode): mg/l -> %SAT\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out, "") << "refused before the first write";
     EXPECT_EQ(r.err, "ddhost: manu_salinity cannot be written: 9 is above its maximum 4\n");
 }
 
@@ -272,7 +270,8 @@ TEST(DeviceCommands, BadInputIsOneLineAndExit2) {
         std::vector<std::string> args;
         std::string error;
     } cases[] = {
-        {{"download", "no-such-file.json"}, "ddhost: cannot read 'no-such-file.json'\n"},
+        {{"download", "no-such-file.json"},
+         "ddhost: cannot read configuration 'no-such-file.json': No such file or directory\n"},
         {{"upload", "--device", "modem"}, "ddhost: --device takes sim, serial:PATH or pty:PATH, not 'modem'\n"},
         {{"read", "no_such_variable"}, "ddhost: unknown variable 'no_such_variable'\n"},
         {{"read", "response_code"}, "ddhost: response_code is not read from the device: no read command carries it\n"},
@@ -322,51 +321,27 @@ TEST(Progress, ABarOnATerminalPlainLinesOtherwise) {
     EXPECT_EQ(plain.find('\r'), std::string::npos);
 }
 
-// A simulated transmitter on a pseudo-terminal in this process, as 'ddhost
-// sim --pty' serves one; it falls silent after a number of replies if asked.
-class ServedTransmitter {
-public:
-    explicit ServedTransmitter(std::optional<int> replies = std::nullopt, bool unlocked = false) : replies_(replies) {
-        if (unlocked) {
-            auto state = transmitter_.state();
-            state.values["manu_alarm_enable_code"] = dd::accessCodes().unlock;
-            transmitter_.restore(state);
-        }
-        server_ = std::thread([this] {
-            sim::serve(terminal_.port(), transmitter_, stop_, [this](const hart::TraceEntry& entry) {
-                if (entry.sent && replies_ && --*replies_ <= 0) stop_ = true;
-            });
-        });
-    }
-    ~ServedTransmitter() {
-        stop_ = true;
-        server_.join();
-    }
-    std::string device() const { return "pty:" + terminal_.path(); }
-
-private:
-    sim::Simulator transmitter_;
-    ports::PseudoTerminal terminal_;
-    std::optional<int> replies_;
-    std::atomic<bool> stop_{false};
-    std::thread server_;
-};
-
 TEST(DeviceCommandsOverAPty, WritesStayWithTheDeviceAndASilentDeviceLeavesNoFile) {
     {
-        ServedTransmitter served(std::nullopt, true);
+        ServedTransmitter::Setup unlocked;
+        unlocked.unlocked = true;
+        ServedTransmitter served(unlocked);
         ASSERT_EQ(ddhost({"write", "--device", served.device(), "manu_salinity=3"}).status, 0);
         const auto r = ddhost({"read", "--device", served.device(), "manu_salinity", "--json"});
         EXPECT_EQ(r.out, R"({"values":{"manu_salinity":3.0},"units":{"manu_salinity":"%"},"not_applicable":[],)"
                          R"("unavailable":{}})"
                          "\n");
     }
-    ServedTransmitter fallsSilent(10);
+    ServedTransmitter::Setup tenReplies;
+    tenReplies.replies = 10;
+    ServedTransmitter fallsSilent(tenReplies);
     const auto path = temporary("silent.json");
     const auto r = ddhost({"upload", "--device", fallsSilent.device(), "--out", path});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("ddhost: upload stopped after ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(" transactions: the device did not answer command "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" retries): the device did not answer reading Oper.mode (command 144) after 4 tries; "),
+              std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find(path + " not written\n"), std::string::npos) << r.err;
     EXPECT_FALSE(exists(path));
 }

@@ -133,6 +133,28 @@ TEST_F(DeviceFixture, OneReplyServesTransactionsThatAskTheSame) {
     EXPECT_FALSE(device->wasSent(144, 4864));
 }
 
+// The count a progress bar shows: one read from its first variable to its
+// last, the re-reads after the post-read actions counted on, never 0/0.
+TEST_F(DeviceFixture, ProgressCountsTheWholeReadToItsEnd) {
+    std::vector<wb::SessionProgress> shown;
+    auto watching = hooks();
+    watching.progress = [&](const wb::SessionProgress& progress) { shown.push_back(progress); };
+    wb::DeviceSession session(bench, *device, watching);
+    session.connect(0);
+    const auto report = session.readAll();
+    ASSERT_FALSE(shown.empty());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(shown[i].total, 0u);
+        EXPECT_LE(shown[i].done, shown[i].total);
+        if (i > 0) {
+            EXPECT_GE(shown[i].done, shown[i - 1].done);
+        }
+    }
+    EXPECT_EQ(shown.back().done, shown.back().total);
+    EXPECT_GE(shown.back().total, report.read.size() + report.notApplicable.size());
+}
+
 TEST_F(DeviceFixture, ADeviceThatStopsAnsweringEndsTheRead) {
     device->answers = 5;
     wb::DeviceSession session(bench, *device);
@@ -141,9 +163,12 @@ TEST_F(DeviceFixture, ADeviceThatStopsAnsweringEndsTheRead) {
         session.readAll();
         FAIL() << "no stop";
     } catch (const wb::SessionStopped& e) {
-        const auto& [command, transaction] = device->sent.back();
-        EXPECT_EQ(std::string(e.what()), "the device did not answer command " + std::to_string(command) +
-                                             (transaction ? " transaction " + std::to_string(transaction) : ""));
+        // Named by what the technician knows: the labels and the command.
+        const std::string what = e.what();
+        const auto command = device->sent.back().first;
+        EXPECT_EQ(what.rfind("the device did not answer reading ", 0), 0u) << what;
+        EXPECT_TRUE(what.ends_with(" (command " + std::to_string(command) + ")")) << what;
+        EXPECT_EQ(what.find("transaction"), std::string::npos) << what;
     }
 }
 
@@ -161,7 +186,8 @@ TEST_F(DeviceFixture, CtrlCStopsTheReadAtItsNextExchange) {
         session.readAll();
         FAIL() << "not stopped";
     } catch (const wb::SessionStopped& e) {
-        EXPECT_STREQ(e.what(), "stopped at the user's request");
+        EXPECT_EQ(std::string(e.what()).rfind("stopped at the user's request before reading ", 0), 0u) << e.what();
+        EXPECT_TRUE(e.interrupted());
     }
     EXPECT_EQ(device->sent.size(), 5u);
 }
@@ -173,7 +199,7 @@ TEST_F(DeviceFixture, ARefusedReadLeavesItsVariablesWithoutValueAndGoesOn) {
     const auto report = session.readAll();
     ASSERT_EQ(report.unavailable.count("manu_salinity"), 1u);
     EXPECT_EQ(report.unavailable.at("manu_salinity"),
-              "the device answered response code 5 \"Too few data bytes received\"");
+              "command 144 answered response code 5 \"Too few data bytes received\"");
     EXPECT_TRUE(held("manu_salinity").isEmpty());
     EXPECT_TRUE(session.isFresh("manu_temperature_offset"));
 }
@@ -282,13 +308,13 @@ TEST(ConfigurationFiles, MalformedFilesAreNamed) {
          "a configuration of another device description"},
         {R"({"format": "dd-configuration/1", "description": {"library": "DDCKQM_H5AC30204"}, "identity": {},
              "values": {"no_such": 1}})",
-         "unknown variable 'no_such'"},
+         "values.no_such: unknown variable 'no_such'"},
         {R"({"format": "dd-configuration/1", "description": {"library": "DDCKQM_H5AC30204"}, "identity": {},
              "values": {"manu_mode": [1]}})",
-         "value of manu_mode: a value must be a number, a text or null"},
+         "values.manu_mode: a value must be a number, a text or null"},
         {R"({"format": "dd-configuration/1", "description": {"library": "DDCKQM_H5AC30204"}, "identity": {},
              "values": {"manu_alarm_enable_code": 0}})",
-         "a configuration never holds the access code"},
+         "values.manu_alarm_enable_code: a configuration never holds the access code"},
     };
     const auto path = testing::TempDir() + "malformed.json";
     for (const auto& c : cases) {

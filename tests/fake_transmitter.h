@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "sim/transmitter.h"
@@ -19,6 +20,15 @@ public:
         : answering_(std::move(answering)), identity_(identity) {}
 
     const sim::Identity& identity() const override { return identity_; }
+
+    // While set, the transmitter is in burst mode and publishes what it gives.
+    std::function<sim::Answer()> publishes;
+    std::uint8_t burstCommand = 1;
+    bool bursting() const override { return static_cast<bool>(publishes); }
+    std::optional<sim::Burst> burst(sim::LinkTime) override {
+        if (!publishes) return std::nullopt;
+        return sim::Burst{burstCommand, publishes()};
+    }
 
     sim::Answer answer(const sim::Request& request, sim::LinkTime) override {
         requests.push_back(request);

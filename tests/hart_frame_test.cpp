@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "hart/frame.h"
 #include "hart/frame_receiver.h"
 #include "hart/frame_text.h"
+#include "hart/timed_frame_receiver.h"
 
 namespace {
 
@@ -189,6 +192,57 @@ TEST(HartFrameReceiver, KeepsTheBytesItWasGiven) {
     EXPECT_EQ(seen[0], hex("FF FF FF 82 BF 04 1B 97 E8 01 00 5D"));
     EXPECT_EQ(seen[1], hex(kCommand0Request));
     EXPECT_TRUE(receiver.idle());
+}
+
+// What a receiver that keeps the time between characters reports, the bytes
+// coming one character apart at 1200 bit/s unless "+N" puts a pause of N
+// milliseconds before the next one, and "=" has the next one come in the same
+// read as the one before. "?N" looks at the line N milliseconds after the last byte.
+std::vector<std::string> timed(const std::string& stream) {
+    using namespace std::chrono;
+    const hart::LinkSettings line;
+    hart::TimedFrameReceiver receiver(line.characters(1), line.characters(1));
+    std::vector<std::string> seen;
+    auto note = [&](const std::vector<hart::FrameReceiver::Event>& events) {
+        for (const auto& event : events)
+            seen.push_back(event.fault == hart::LinkFault::None ? "cmd " + std::to_string(event.frame.command)
+                                                                : std::string(hart::toText(event.fault)));
+    };
+    hart::LinkTime at{}, step = line.characters(1);
+    std::istringstream tokens(stream);
+    for (std::string token; tokens >> token;) {
+        if (token[0] == '+') step += milliseconds(std::stoi(token.substr(1)));
+        else if (token == "=") step = {};
+        else if (token[0] == '?') note(receiver.quiet(at + milliseconds(std::stoi(token.substr(1)))));
+        else {
+            at += step;
+            note(receiver.push(hex(token)[0], at));
+            step = line.characters(1);
+        }
+    }
+    return seen;
+}
+
+TEST(HartTimedFrameReceiver, APauseOfMoreThanOneCharacterInsideAFrameEndsIt) {
+    const std::string request = kCommand0Request;
+    struct Case { const char* what; std::string stream; std::vector<std::string> events; };
+    const Case cases[] = {
+        {"characters back to back", request, {"cmd 0"}},
+        {"a pause of a character is allowed", "FF FF FF FF FF 02 80 00 00 +9 82", {"cmd 0"}},
+        {"a pause of two characters is not", "FF FF FF FF FF 02 80 00 00 +19 82", {"frame cut short"}},
+        {"30 ms before the checksum", "FF FF FF FF FF 02 80 00 00 +30 82", {"frame cut short"}},
+        {"a pause after the delimiter, then the request again",
+         "FF FF FF FF FF 02 +30 80 00 00 82 " + request, {"frame cut short", "cmd 0"}},
+        {"a pause inside the preambles leaves too few", "FF FF FF FF +30 FF 02 80 00 00 82", {}},
+        {"a late reader gets the bytes in one read", "FF FF FF FF FF = 02 = 80 = 00 = 00 = 82", {"cmd 0"}},
+        {"the line looked at in time", "FF FF FF FF FF 02 80 00 00 ?15 82", {"cmd 0"}},
+        {"the line looked at too late", "FF FF FF FF FF 02 80 00 00 ?30", {"frame cut short"}},
+        {"a pause between frames", request + " +500 " + request, {"cmd 0", "cmd 0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(timed(c.stream), c.events);
+    }
 }
 
 } // namespace

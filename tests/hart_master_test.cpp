@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -217,6 +218,124 @@ TEST(HartMaster, TakesItsReplyFromSplitReadsAmongOtherFrames) {
     EXPECT_EQ(outcome.fault, hart::LinkFault::WrongReply);
     EXPECT_EQ(outcome.tries, 1);
     EXPECT_EQ(port.written, encoded(hart::FrameType::Request, 0, 0, {}));
+}
+
+// A burst frame of the fake transmitter's long address.
+Bytes encodedBurst(bool toPrimary, std::uint8_t command, Bytes data) {
+    hart::Frame frame;
+    frame.type = hart::FrameType::Burst;
+    frame.address.unique = hart::LongAddress{90, 195, 0x0A0B0C};
+    frame.address.primaryMaster = toPrimary;
+    frame.address.burst = true;
+    frame.command = command;
+    frame.data = std::move(data);
+    return hart::encodeFrame(frame).value();
+}
+
+TEST(HartMasterWithBursts, ABurstFrameBeforeTheReplyIsKeptForListeningNotTakenForTheReply) {
+    // Between request and reply the device publishes the same command's data.
+    const Bytes published = {0, 0, 12, 0x41, 0x20, 0, 0};
+    Bytes line = encodedBurst(true, 1, published);
+    hart::Frame reply;
+    reply.type = hart::FrameType::Reply;
+    reply.address.unique = hart::LongAddress{90, 195, 0x0A0B0C};
+    reply.command = 1;
+    reply.data = {0, 0, 12, 0x3E, 0xC5, 0x20, 0xA4};
+    const Bytes replyBytes = hart::encodeFrame(reply).value();
+    line.insert(line.end(), replyBytes.begin(), replyBytes.end());
+    PlaybackPort port(line, 5);
+    hart::Master master(port);
+    const auto outcome = master.transact(reply.address, 1, {});
+    ASSERT_TRUE(outcome.reply);
+    EXPECT_EQ(outcome.reply->data, reply.data);
+    EXPECT_EQ(outcome.fault, hart::LinkFault::None);
+    const auto heard = master.listen(port.now());
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->type, hart::FrameType::Burst);
+    EXPECT_EQ(heard->data, published);
+    EXPECT_FALSE(master.listen(port.now() + std::chrono::seconds(1)));
+}
+
+// Each frame on the line with the link's time when the master saw its end
+// (a request: when it was written whole).
+struct TimedLine {
+    struct Entry {
+        std::string text;
+        hart::LinkTime at;
+        std::size_t bytes;
+    };
+    std::vector<Entry> entries;
+
+    void attach(LinkFixture& t) {
+        t.master.setTrace([this, &t](const hart::TraceEntry& e) {
+            const std::string line = hart::traceLine(e);
+            entries.push_back({line.substr(0, line.find(" |")), t.link.now(), e.bytes.size()});
+        });
+    }
+};
+
+// Link times add up characters each rounded to the nanosecond.
+constexpr std::chrono::microseconds kRounding{1};
+
+TEST(HartMasterWithBursts, RequestsGoInTheMastersTurnBetweenBurstFrames) {
+    const hart::LinkSettings settings;
+    auto fake = std::make_unique<FakeTransmitter>([](const sim::Request& r, std::size_t) {
+        if (r.command == 0) return FakeTransmitter().identityAnswer();
+        sim::Answer a;
+        a.data = {12, 0x3E, 0xC5, 0x20, 0xA4};
+        return a;
+    });
+    fake->publishes = [] {
+        sim::Answer a;
+        a.data = {12, 0x41, 0x20, 0, 0};
+        return a;
+    };
+    LinkFixture t(std::move(fake), settings);
+    TimedLine line;
+    line.attach(t);
+    for (int i = 0; i < 4; ++i) {
+        const auto outcome = t.master.transact(1, {});
+        ASSERT_TRUE(outcome.reply);
+        EXPECT_EQ(outcome.reply->data, (Bytes{0, 0, 12, 0x3E, 0xC5, 0x20, 0xA4}));
+        EXPECT_EQ(outcome.tries, 1);
+    }
+    const auto& entries = line.entries;
+    std::size_t turns = 0;
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        SCOPED_TRACE(entries[i].text);
+        // Nothing broken: no request ever cut into a burst frame.
+        EXPECT_TRUE(entries[i].text.find("STX") != std::string::npos || entries[i].text.find("ACK") != std::string::npos)
+            << "a frame was broken";
+        if (entries[i].text.rfind("> STX long", 0) != 0) continue;
+        // Every request after command 0 starts within RT2 of a burst frame naming this master.
+        const auto& before = entries[i - 1];
+        EXPECT_EQ(before.text.rfind("< BACK burst long 1A-C3-0A0B0C cmd 1", 0), 0u) << before.text;
+        const auto start = entries[i].at - settings.characters(static_cast<double>(entries[i].bytes));
+        EXPECT_GE(start + kRounding, before.at);
+        EXPECT_LE(start - before.at, settings.characters(settings.rt2));
+        ++turns;
+    }
+    EXPECT_EQ(turns, 4u);
+    // Both masters get their turns.
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                            [](const auto& e) { return e.text.rfind("< BACK secondary burst", 0) == 0; }));
+
+    // The bursts stop: the master waits RT1 of quiet once, then only RT2.
+    t.fake->publishes = nullptr;
+    hart::LinkTime lastEnd = entries.back().at;
+    line.entries.clear();
+    ASSERT_TRUE(t.master.transact(1, {}).reply);
+    ASSERT_TRUE(t.master.transact(1, {}).reply);
+    std::vector<hart::LinkTime> gaps;
+    for (const auto& e : line.entries) {
+        if (e.text.rfind("> STX", 0) == 0)
+            gaps.push_back(e.at - settings.characters(static_cast<double>(e.bytes)) - lastEnd);
+        lastEnd = e.at;
+    }
+    ASSERT_EQ(gaps.size(), 2u);
+    EXPECT_GE(gaps[0] + kRounding, settings.rt1());
+    EXPECT_LT(gaps[1], settings.rt1());
+    EXPECT_GE(gaps[1] + kRounding, settings.characters(settings.rt2));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The host, the link and the simulated transmitter together.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -8,22 +9,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/item_kind.h"
 #include "hart/frame_text.h"
 #include "sim/in_process_link.h"
+#include "sim_process.h"
 #include "sim_support.h"
 #include "workbench/builtins/scripted_builtins.h"
 #include "workbench/device_transactions.h"
 #include "workbench/link_device.h"
 #include "workbench/menu_objects.h"
-
-extern char** environ;
 
 namespace {
 
@@ -63,6 +60,34 @@ struct SimulatedDevice {
     }
     sim::Simulator& simulator() { return witness->simulator; }
 };
+
+// Command 59 sets the preambles of the replies after its own, within the
+// device's 5 to 20; a count it refuses leaves them as they were.
+TEST(LinkWithSimulator, RepliesCarryThePreamblesCommand59AskedFor) {
+    struct Case {
+        std::int32_t asked;
+        bool taken;
+    };
+    const Case cases[] = {{8, true}, {20, true}, {5, true}, {4, false}, {21, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        SimulatedDevice d(testing_support::simOptions());
+        std::vector<std::size_t> preambles; // of each reply, in order
+        d.device->setTrace([&](const hart::TraceEntry& e) {
+            if (e.sent || !e.frame) return;
+            const auto first = std::ranges::find_if(e.bytes, [](std::uint8_t b) { return b != hart::kPreamble; });
+            preambles.push_back(static_cast<std::size_t>(first - e.bytes.begin()));
+        });
+        ASSERT_TRUE(d.device->send(d.host.bench, 0, 0).answered);
+        const auto written = d.device->send(d.host.bench, 59, 0, {{"response_preambles", c.asked}});
+        ASSERT_TRUE(written.answered);
+        EXPECT_EQ(written.responseCode == 0, c.taken) << "response code " << written.responseCode;
+        ASSERT_TRUE(d.device->send(d.host.bench, 0, 0).answered);
+        ASSERT_TRUE(d.device->send(d.host.bench, 1, 0).answered);
+        const std::size_t after = c.taken ? static_cast<std::size_t>(c.asked) : hart::kDefaultPreambles;
+        EXPECT_EQ(preambles, (std::vector<std::size_t>{5, 5, after, after}));
+    }
+}
 
 // Every transaction of every command, built by the host's encoder, crosses
 // the line in frames to the simulator and back to the host's decoder: the
@@ -231,60 +256,10 @@ TEST(DdhostWithSimulator, RunsAMethodAgainstTheSimulatorAndTracesTheFrames) {
     expectCodeHidden(result.err);
 }
 
-// `ddhost sim --pty` as a second process: its first line of output, and
-// SIGTERM when the test is done with it, failed or not. It writes nothing
-// into the test's own output, so that no runner waits on it; with a trace
-// file it traces its frames there.
-class SimulatorProcess {
-public:
-    explicit SimulatorProcess(const std::string& deviceFile, const std::string& traceFile = "") {
-        int out[2];
-        if (pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, traceFile.empty() ? "/dev/null" : traceFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> args = {DD_DDHOST, "sim", "--pty", "--state", deviceFile};
-        if (!traceFile.empty()) args.push_back("--trace-frames");
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, DD_DDHOST, &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        char c = 0;
-        pollfd p{out[0], POLLIN, 0};
-        while (pid_ && poll(&p, 1, 5000) > 0 && read(out[0], &c, 1) == 1 && c != '\n') firstLine_ += c;
-        close(out[0]);
-    }
-    ~SimulatorProcess() { stop(); }
-    SimulatorProcess(const SimulatorProcess&) = delete;
-    SimulatorProcess& operator=(const SimulatorProcess&) = delete;
-
-    const std::string& firstLine() const { return firstLine_; }
-
-    // The exit status after SIGTERM; -1 where it did not start.
-    int stop() {
-        if (!pid_) return -1;
-        kill(pid_, SIGTERM);
-        int status = -1;
-        waitpid(pid_, &status, 0);
-        pid_ = 0;
-        return status;
-    }
-
-private:
-    pid_t pid_ = 0;
-    std::string firstLine_;
-};
-
+// A signal that ends the simulator also has it write its device file: the
+// access code entered is not in it, only that the device is unlocked.
 TEST(DdhostWithSimulator, TwoProcessesTalkOverAPseudoTerminal) {
-    const int probe = posix_openpt(O_RDWR | O_NOCTTY);
-    if (probe < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
-    close(probe);
+    if (!testing_support::pseudoTerminals()) GTEST_SKIP() << "no pseudo-terminal here";
     testing_support::ScopedAccessCodes codes("22", "4711");
     const auto dir = std::filesystem::temp_directory_path() / ("ddhost-pty-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -292,30 +267,36 @@ TEST(DdhostWithSimulator, TwoProcessesTalkOverAPseudoTerminal) {
     const auto script = (dir / "script.json").string();
     std::ofstream(script) << R"({"answers": [{"value": 22}]})";
 
-    const auto simulatorTrace = (dir / "sim-trace.txt").string();
-    SimulatorProcess simulator(state, simulatorTrace);
-    const std::string path = simulator.firstLine();
-    const auto result =
-        testing_support::ddhost({"run", "meth_access_device", "--device", "pty:" + path, "--script", script,
-                                 "--transcript", (dir / "run.jsonl").string(), "--trace-frames"});
-    const int status = simulator.stop();
-    // Both ends trace the code's write and echo without the code.
-    expectCodeHidden(result.err);
-    std::ifstream traced(simulatorTrace);
-    expectCodeHidden(std::string(std::istreambuf_iterator<char>(traced), std::istreambuf_iterator<char>()));
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::filesystem::remove(state);
+        const auto simulatorTrace = (dir / "sim-trace.txt").string();
+        testing_support::SimulatorProcess simulator({"--state", state, "--pace", "0", "--trace-frames"},
+                                                    simulatorTrace);
+        const std::string path = simulator.firstLine();
+        const auto result =
+            testing_support::ddhost({"run", "meth_access_device", "--device", "pty:" + path, "--script", script,
+                                     "--transcript", (dir / "run.jsonl").string(), "--trace-frames"});
+        const int status = simulator.stop(signal);
+        // Both ends trace the code's write and echo without the code.
+        expectCodeHidden(result.err);
+        std::ifstream traced(simulatorTrace);
+        expectCodeHidden(std::string(std::istreambuf_iterator<char>(traced), std::istreambuf_iterator<char>()));
 
-    EXPECT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
-    EXPECT_EQ(result.status, 0) << result.err;
-    std::ifstream transcript(dir / "run.jsonl");
-    Lines sends;
-    for (std::string line; std::getline(transcript, line);)
-        if (line.rfind(R"(["Builtins.SendTransactionWithStatus")", 0) == 0) sends.push_back(line);
-    EXPECT_EQ(sends, Lines{R"(["Builtins.SendTransactionWithStatus",145,1,[0,64,0],0])"});
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    // The simulator kept what it was told in its device file.
-    std::ifstream file(state);
-    const auto saved = testing_support::Json::parse(file, nullptr, false);
-    EXPECT_EQ(saved["values"]["manu_alarm_enable_code"], 22) << saved.dump();
+        EXPECT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+        EXPECT_EQ(result.status, 0) << result.err;
+        std::ifstream transcript(dir / "run.jsonl");
+        Lines sends;
+        for (std::string line; std::getline(transcript, line);)
+            if (line.rfind(R"(["Builtins.SendTransactionWithStatus")", 0) == 0) sends.push_back(line);
+        EXPECT_EQ(sends, Lines{R"(["Builtins.SendTransactionWithStatus",145,1,[0,64,0],0])"});
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        std::ifstream file(state);
+        const auto saved = testing_support::Json::parse(file, nullptr, false);
+        EXPECT_EQ(saved["unlocked"], true) << saved.dump();
+        EXPECT_FALSE(saved["values"].contains("manu_alarm_enable_code")) << saved.dump();
+        EXPECT_FALSE(std::filesystem::exists(state + ".lock"));
+    }
     std::filesystem::remove_all(dir);
 }
 

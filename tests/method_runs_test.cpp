@@ -267,6 +267,7 @@ TEST(ScriptedService, MalformedScriptsAreRejectedWithTheirPlace) {
         // Numbers beyond a double, integers beyond 64 bits, nesting without end, keys given twice.
         {R"({"zz": 1e400})", "not JSON: number overflow parsing '1e400'"},
         {R"({"answers": [{"value": 1e400}]})", "not JSON"},
+        {R"({"answers": [{"value": -2.5e-400}]})", "not JSON: number underflow parsing '-2.5e-400'"},
         {R"({"replies": [{"rc": 18446744073709551615}]})", "replies[0]: \"rc\" must be an integer from 0 to 255"},
         {R"({"answers": [{"choice": 18446744073709551616}]})", "answers[0]: \"choice\" must be an integer from 0"},
         {std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 16 levels"},

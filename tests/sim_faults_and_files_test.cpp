@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ports/file_lock.h"
 #include "sim/device_file.h"
+#include "workbench/input_text.h"
 #include "sim_support.h"
 
 namespace {
@@ -38,12 +40,16 @@ TEST(FaultSpec, ParsesEachFaultWithItsCountAndCommand) {
         EXPECT_EQ(faults[i].command, expected[i].command);
     }
     EXPECT_TRUE(sim::parseFaults("").empty());
+    EXPECT_EQ(sim::parseFaults("delay:3600s").at(0).delay, 1h);
+    EXPECT_EQ(sim::parseFaults("delay:3600000ms").at(0).delay, 1h);
 }
 
 TEST(FaultSpec, RejectsMalformedFaultsNamingThem) {
     const char* malformed[] = {"loud",       "silent:0",        "silent:x",    "silent:-1", "delay",
                                "delay:5",    "delay:5min",      "busy@300",    "busy@",     "endless-reset:2",
-                               "silent,,busy", "checksum:1,"};
+                               "silent,,busy", "checksum:1,",
+                               // An hour at most, in either unit.
+                               "delay:3601s", "delay:3600001ms", "delay:18446744073709551615s"};
     for (const char* spec : malformed) {
         SCOPED_TRACE(spec);
         try {
@@ -125,6 +131,60 @@ TEST_F(DeviceFile, KeepsTheStateOfADevice) {
     EXPECT_EQ(second.value("meas_upper_range_value"), Variant(200.0));
     EXPECT_EQ(second.state().fixedCurrent, 5.5);
     EXPECT_TRUE(second.state().configurationChanged);
+    EXPECT_TRUE(second.unlocked());
+}
+
+// The file says whether the device is unlocked and never holds the code; an
+// older file's code is read as whether it unlocks. A locked device starts
+// with the code it leaves the factory with.
+TEST_F(DeviceFile, KeepsWhetherTheDeviceIsUnlockedNotItsCode) {
+    for (const std::int32_t code : {22, 4711, 5}) {
+        SCOPED_TRACE(code);
+        SimLink device;
+        ASSERT_EQ(device.writeAccessCode(code).responseCode, 0);
+        sim::saveDeviceFile(device.device, path.string());
+        const auto text = read();
+        EXPECT_EQ(text.find("manu_alarm_enable_code"), std::string::npos) << text;
+        EXPECT_NE(text.find(code == 22 ? "\"unlocked\": true" : "\"unlocked\": false"), std::string::npos) << text;
+        sim::Simulator loaded(simOptions());
+        sim::loadDeviceFile(loaded, path.string());
+        EXPECT_EQ(loaded.unlocked(), code == 22);
+        EXPECT_EQ(loaded.value("manu_alarm_enable_code"), Variant(code == 22 ? 22 : 0));
+    }
+    struct File {
+        const char* text;
+        bool unlocked;
+    };
+    const File files[] = {
+        {R"({"values": {"manu_alarm_enable_code": 22}})", true},
+        {R"({"values": {"manu_alarm_enable_code": 4711}})", false},
+        {R"({"values": {"manu_alarm_enable_code_backup": 22}})", true},
+        {R"({"unlocked": true})", true},
+    };
+    for (const auto& c : files) {
+        SCOPED_TRACE(c.text);
+        write(c.text);
+        SimLink loaded;
+        if (!c.unlocked) loaded.writeAccessCode(22);
+        sim::loadDeviceFile(loaded.device, path.string());
+        EXPECT_EQ(loaded.device.unlocked(), c.unlocked);
+        const auto written = loaded.send("write_member_of_variable_array_1", 258, {{"manu_mode", 1}});
+        EXPECT_EQ(written.answer.responseCode, c.unlocked ? 0 : 7) << "a locked device refuses member writes";
+        EXPECT_EQ(loaded.device.value("manu_alarm_enable_code"), Variant(c.unlocked ? 22 : 0));
+    }
+}
+
+// A second holder of a device file's lock is refused; the lock file goes with the first.
+TEST_F(DeviceFile, IsLockedByOneHolderAtATime) {
+    const std::string lockFile = path.string() + ".lock";
+    {
+        ports::FileLock first(path.string());
+        EXPECT_TRUE(std::filesystem::exists(lockFile));
+        EXPECT_THROW(ports::FileLock second(path.string()), ports::FileInUse);
+    }
+    EXPECT_FALSE(std::filesystem::exists(lockFile));
+    ports::FileLock again(path.string());
+    EXPECT_THROW(ports::FileLock(path.string(), ports::FileLock::Wait::No), ports::FileInUse);
 }
 
 TEST_F(DeviceFile, GivesWhatItHoldsOverTheFactorysConfiguration) {
@@ -157,6 +217,8 @@ TEST_F(DeviceFile, RefusesWhatTheDeviceCannotHoldAndStaysAsItWas) {
         {R"({"values": {"manu_mode": true}})", "values.manu_mode: a value must be a number, a text or null"},
         {R"({"process": {"saturation": "high"}})", "process.saturation: must be a number"},
         {R"({"fixed_current": "12"})", "fixed_current: must be a number"},
+        {R"({"unlocked": "yes"})", "unlocked: must be true or false"},
+        {R"({"unlocked": false, "values": {"manu_alarm_enable_code": 22}})", "holds an access code besides \"unlocked\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -168,7 +230,7 @@ TEST_F(DeviceFile, RefusesWhatTheDeviceCannotHoldAndStaysAsItWas) {
             ADD_FAILURE() << "accepted";
         } catch (const std::invalid_argument& e) {
             const std::string message = e.what();
-            EXPECT_EQ(message.rfind("device file '" + path.string() + "': ", 0), 0u) << message;
+            EXPECT_EQ(message.rfind("device file " + wb::inQuotes(path.string()) + ": ", 0), 0u) << message;
             EXPECT_NE(message.find(c.error), std::string::npos) << message;
         }
         EXPECT_EQ(device.state().values, before);

@@ -17,6 +17,23 @@ constexpr const char* kSource = "Device.Send";
                           std::to_string(transaction) + ": " + why);
 }
 
+// The reply as the host sees it; its values go to the store.
+DeviceReply decoded(Workbench& bench, const TransactionFields& fields, const hart::Frame& frame) {
+    DeviceReply reply;
+    reply.answered = true;
+    const auto status = hart::replyStatus(frame);
+    reply.commErrors = status->commErrors;
+    reply.responseCode = status->responseCode;
+    reply.deviceStatus = status->deviceStatus;
+    if (status->commErrors) return reply;
+    // A reply the description cannot read still answered; its values stay out of the store.
+    if (auto values = replyValues(fields, frame.data)) {
+        reply.values = std::move(values).value();
+        storeValues(bench, reply.values);
+    }
+    return reply;
+}
+
 } // namespace
 
 LinkDevice::LinkDevice(std::unique_ptr<hart::Transport> port, hart::LinkSettings settings)
@@ -38,25 +55,39 @@ DeviceReply LinkDevice::send(Workbench& bench, std::int32_t command, std::int32_
     } catch (const hart::PortError& e) {
         throw host::Error(host::kInvalidArgument, kSource, e.what());
     }
-    DeviceReply reply;
-    if (!outcome.reply) return reply;
-    reply.answered = true;
-    const auto status = hart::replyStatus(*outcome.reply);
-    reply.commErrors = status->commErrors;
-    reply.responseCode = status->responseCode;
-    reply.deviceStatus = status->deviceStatus;
-    if (status->commErrors) return reply;
-    // A reply the description cannot read still answered; its values stay out of the store.
-    if (auto values = replyValues(fields.value(), outcome.reply->data)) {
-        reply.values = std::move(values).value();
-        storeValues(bench, reply.values);
-    }
+    DeviceReply reply = outcome.reply ? decoded(bench, fields.value(), *outcome.reply) : DeviceReply{};
+    reply.tries = outcome.tries;
     return reply;
+}
+
+std::optional<BurstReply> LinkDevice::listen(Workbench& bench, std::chrono::milliseconds wait) {
+    try {
+        const auto deadline = port_->now() + wait;
+        while (auto frame = master_.listen(deadline)) {
+            // Another device's bursts, and those the description cannot read, pass by.
+            const auto& mine = master_.uniqueAddress();
+            if (!mine || frame->address.unique != mine || !hart::replyStatus(*frame)) continue;
+            auto fields = deviceTransaction(bench, frame->command, 0, {});
+            if (!fields) continue;
+            return BurstReply{frame->command, decoded(bench, fields.value(), *frame)};
+        }
+    } catch (const hart::PortError& e) {
+        throw host::Error(host::kInvalidArgument, kSource, e.what());
+    }
+    return std::nullopt;
+}
+
+void LinkDevice::forgetHeard() {
+    try {
+        master_.forgetHeard();
+    } catch (const hart::PortError& e) {
+        throw host::Error(host::kInvalidArgument, kSource, e.what());
+    }
 }
 
 LinkFigures LinkDevice::figures() const {
     const auto& counts = master_.counts();
-    return {counts.requests, counts.bytesSent, counts.bytesReceived,
+    return {counts.requests, counts.retries, counts.bytesSent, counts.bytesReceived,
             std::chrono::duration_cast<std::chrono::microseconds>(counts.busy)};
 }
 

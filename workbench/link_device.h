@@ -25,6 +25,8 @@ public:
     DeviceReply send(Workbench& bench, std::int32_t command, std::int32_t transaction,
                      const hart::Values& assigned) override;
     LinkFigures figures() const override;
+    std::optional<BurstReply> listen(Workbench& bench, std::chrono::milliseconds wait) override;
+    void forgetHeard() override;
 
 private:
     std::unique_ptr<hart::Transport> port_;

@@ -1,5 +1,6 @@
 #include "workbench/value_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +44,34 @@ bool isDecimalNumber(std::string_view text) {
         i += exponent;
     }
     return i == text.size();
+}
+
+// Whether a decimal number (isDecimalNumber) is exactly a whole number, read
+// from its digits: 1e-400 is not, although it rounds to 0 as a double.
+bool isExactlyWhole(std::string_view text) {
+    std::size_t i = signAt(text, 0);
+    std::string digits;
+    std::int64_t fractionDigits = 0;
+    for (bool inFraction = false; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        if (text[i] == '.') {
+            inFraction = true;
+            continue;
+        }
+        digits += text[i];
+        if (inFraction) ++fractionDigits;
+    }
+    std::int64_t exponent = 0;
+    if (i < text.size()) {
+        const bool negative = text[i + 1] == '-';
+        // Far beyond any double: only the sign still matters.
+        for (i += 1 + signAt(text, i + 1); i < text.size(); ++i)
+            exponent = std::min<std::int64_t>(exponent * 10 + (text[i] - '0'), 1'000'000'000);
+        if (negative) exponent = -exponent;
+    }
+    const auto last = digits.find_last_not_of('0');
+    if (last == std::string::npos) return true; // zero
+    const auto trailingZeros = static_cast<std::int64_t>(digits.size() - 1 - last);
+    return exponent - fractionDigits + trailingZeros >= 0;
 }
 
 bool isTextType(std::int32_t code) {
@@ -90,6 +119,8 @@ host::Variant parseValue(std::string_view text, hart::FieldType type) {
     const std::string number(text);
     const double value = std::strtod(number.c_str(), nullptr);
     if (!std::isfinite(value)) throw UsageError("the number " + inQuotes(text) + " is beyond the range of a double");
+    if (hart::isIntegerType(type.code) && !isExactlyWhole(text))
+        throw UsageError("the number " + inQuotes(text) + " is not a whole number");
     if (isDecimalInteger(text) && value >= std::numeric_limits<std::int32_t>::min() &&
         value <= std::numeric_limits<std::int32_t>::max())
         return static_cast<std::int32_t>(value);

@@ -21,7 +21,8 @@ hart::FieldType declaredType(const std::string& variable);
 // value; for a text or a date type, the text as written; otherwise a decimal
 // integer is an integer (a double beyond 32 bits), another decimal number a
 // double and anything else a text. Throws UsageError for text that is not
-// UTF-8 and for numbers beyond the range of a double.
+// UTF-8, for numbers beyond the range of a double and, for a type of whole
+// numbers, for a number that is not exactly whole (1e-400, 2.5).
 host::Variant parseValue(std::string_view text, hart::FieldType type);
 
 // Why the type cannot hold the value as a device holds it ("takes a whole

@@ -1,6 +1,7 @@
 #include "tools/ddhost/cli.h"
 
 #include <algorithm>
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -13,7 +14,9 @@
 #include "host/error.h"
 #include "sim/faults.h"
 #include "tools/ddhost/commands.h"
+#include "tools/ddhost/connection.h"
 #include "tools/ddhost/device_cli.h"
+#include "tools/ddhost/option_checks.h"
 #include "tools/ddhost/output_file.h"
 #include "workbench/language.h"
 #include "workbench/device_work/session.h"
@@ -22,10 +25,6 @@
 namespace ddhost {
 
 namespace {
-
-// A name or file given empty is refused rather than taken as not given.
-const CLI::Validator kNotEmpty(
-    [](const std::string& value) { return value.empty() ? std::string("must not be empty") : std::string(); }, "");
 
 // The parser's message as one line, with the arguments it quotes shortened.
 std::string parseErrorLine(const std::string& message, const std::vector<std::string>& args) {
@@ -199,12 +198,23 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                   "the access code's bytes show as **");
     sim->add_option("--state", options.deviceFile,
                     "Device file: the transmitter starts from it where it exists and writes its state "
-                    "into it when it stops")
-        ->type_name("FILE");
+                    "into it when it stops; it is locked while the transmitter serves")
+        ->type_name("FILE")
+        ->check(kNotEmpty);
+    sim->add_option("--pace", options.pace,
+                    "Bit rate the replies go out at, a character of 11 bits at a time; 0 answers at once")
+        ->type_name("BAUD")
+        ->capture_default_str()
+        ->check(CLI::Range(0u, 115200u).description(""));
     sim->add_option("--faults", options.faults, std::string("Faults to inject: ") + std::string(sim::kFaultSpecSyntax))
-        ->type_name("SPEC");
+        ->type_name("SPEC")
+        ->check(kNotEmpty);
     sim->footer("The first line of output is the path of the pseudo-terminal; another ddhost talks to\n"
-                "the transmitter with --device pty:PATH. It serves until interrupted (Ctrl-C or SIGTERM).\n"
+                "the transmitter with --device pty:PATH. It serves until interrupted (Ctrl-C, SIGTERM or\n"
+                "SIGHUP), then writes the device file. At a pace, a pause of more than a character time\n"
+                "inside a request ends it; at --pace 0 a pause of 100 ms does.\n"
+                "The device file keeps whether the device is unlocked, never its access code; while one\n"
+                "simulator serves it, another on the same file is refused.\n"
                 "The transmitter starts with the factory's configuration, takes the access codes from\n"
                 "DD_UNLOCK_CODE and DD_LOCK_CODE as the host does, and after a reset stays silent for\n"
                 "5 seconds.");
@@ -254,20 +264,32 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "ddhost: " << wb::shown(message, std::string::npos) << "\n";
         return status;
     };
+    const auto failed = [&](const std::exception_ptr& failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const wb::UsageError& e) {
+            return fail(2, e.what());
+        } catch (const wb::SessionStopped& e) {
+            return fail(e.interrupted() ? 130 : 1, e.what());
+        } catch (const host::Error& e) {
+            return fail(1, e.source() + ": " + e.description());
+        } catch (const OutputError& e) {
+            return fail(1, e.what());
+        } catch (const std::exception& e) { // a fault of ours: still one line, never an abort
+            return fail(1, std::string("internal error: ") + e.what());
+        }
+    };
     try {
         const int status = command();
         if (!out.flush()) return fail(1, "cannot write the output");
         return status;
-    } catch (const wb::UsageError& e) {
-        return fail(2, e.what());
-    } catch (const wb::SessionStopped& e) {
-        return fail(e.interrupted() ? 130 : 1, e.what());
-    } catch (const host::Error& e) {
-        return fail(1, e.source() + ": " + e.description());
-    } catch (const OutputError& e) {
-        return fail(1, e.what());
-    } catch (const std::exception& e) { // a fault of ours: still one line, never an abort
-        return fail(1, std::string("internal error: ") + e.what());
+    } catch (const DeviceLeft& e) {
+        out.flush();
+        const int status = failed(e.cause());
+        for (const auto& line : e.lines()) err << wb::shown(line, std::string::npos) << "\n";
+        return status;
+    } catch (const std::exception&) {
+        return failed(std::current_exception());
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -35,18 +36,21 @@ struct Options {
     bool pty = false;                  // sim: serve on a new pseudo-terminal
     std::string faults;                // sim: the faults to inject
     std::string deviceFile;            // sim: the device's state, read and written
+    std::uint32_t pace = 1200;         // sim: bit/s of the replies, 0 at once
     std::ostream* diagnostics = nullptr; // standard error: frame traces
 
     // The device commands: the simulated transmitter unless --device names another.
-    DeviceOptions liveDevice{"sim", false};
+    DeviceOptions liveDevice{"sim", false, {}};
     int pollingAddress = 0;
-    bool scan = false;                  // connect: every polling address
+    bool scan = false;                  // connect: poll a range of addresses
+    std::string scanRange = "0-63";     // connect --scan: FIRST-LAST
     std::vector<std::string> arguments; // read: variables; write: VAR=VALUE; download, diff: files
     std::string outFile;                // upload
     std::string from;                   // menu: a configuration file
     bool dryRun = false;                // download
     int count = 0;                      // monitor: samples, 0 until Ctrl-C
     double interval = 1.0;              // monitor: seconds between samples
+    bool burst = false;                 // monitor: the values of the device's burst frames
     bool outputIsTerminal = false;      // progress bars and redrawn screens only there
 };
 

@@ -2,17 +2,93 @@
 
 #include <iostream>
 
+#include "common/item_kind.h"
 #include "tools/ddhost/interrupt.h"
 #include "workbench/device_work/identity.h"
+#include "workbench/input_text.h"
+#include "workbench/value_text.h"
 
 namespace ddhost {
 
+std::string labelled(wb::Workbench& bench, const std::string& variable, const std::string& language) {
+    return wb::labelText(*bench.find<wb::VariableObject>(variable, dd::kVariable), language) + " (" + variable + ")";
+}
+
+std::string shownValue(wb::Workbench& bench, const std::string& variable, const host::Variant& value,
+                       const std::string& language, const wb::UnitValues& unitsThen) {
+    const auto object = bench.find<wb::VariableObject>(variable, dd::kVariable);
+    bench.ensureEvaluated(*object); // its entries and format, in a store not evaluated yet
+    return wb::valueWithUnit(bench, *object, value, language, unitsThen);
+}
+
+std::vector<std::string> wayOutLines(wb::Workbench& bench, const wb::ChangeRecordingDevice& device,
+                                     const std::string& language) {
+    std::vector<std::string> confirmed, unanswered;
+    for (const auto& change : device.changes()) {
+        auto* list = change.outcome == wb::ChangeOutcome::Confirmed    ? &confirmed
+                     : change.outcome == wb::ChangeOutcome::Unanswered ? &unanswered
+                                                                       : nullptr;
+        if (!list) continue;
+        if (change.sent.empty())
+            list->push_back("  command " + std::to_string(change.command) + " (" + change.commandItem + ")");
+        for (const auto& [name, value] : change.sent)
+            list->push_back("  " + labelled(bench, name, language) + ": " + shownValue(bench, name, value, language));
+    }
+    std::vector<std::string> lines;
+    if (confirmed.empty()) {
+        lines.push_back("The device confirmed no change.");
+    } else {
+        lines.push_back("The device confirmed:");
+        lines.insert(lines.end(), confirmed.begin(), confirmed.end());
+    }
+    if (!unanswered.empty()) {
+        lines.push_back("Sent without a reply, so it may have reached the device:");
+        lines.insert(lines.end(), unanswered.begin(), unanswered.end());
+    }
+    switch (device.lockState()) {
+    case wb::LockState::Unlocked: lines.push_back("The device is left unlocked."); break;
+    case wb::LockState::MaybeUnlocked:
+        lines.push_back("The device may be left unlocked: its access code was sent without a reply.");
+        break;
+    case wb::LockState::Locked: lines.push_back("The device is locked."); break;
+    case wb::LockState::Untouched: break;
+    }
+    return lines;
+}
+
+int completeDeviceChanges(MethodRunner& runner, wb::Workbench& bench, const wb::ChangeRecordingDevice& device,
+                          const Options& options, const std::string& what, const std::function<int()>& work) {
+    catchEveryInterrupt();
+    const auto wayOut = [&] { return wayOutLines(bench, device, options.language); };
+    int status = 0;
+    try {
+        status = runner.complete(work);
+    } catch (...) {
+        // Refused or failed before anything was sent to change it: the one line says it all.
+        if (device.changes().empty() && !interruptWasTaken()) throw;
+        throw DeviceLeft(std::current_exception(), wayOut());
+    }
+    if (interruptWasTaken())
+        throw DeviceLeft(std::make_exception_ptr(wb::SessionStopped(what + " stopped at the user's request", true)),
+                         wayOut());
+    if (status != 0 && !device.changes().empty()) {
+        auto& err = options.diagnostics ? *options.diagnostics : std::cerr;
+        for (const auto& line : wayOut()) err << wb::shown(line, std::string::npos) << "\n";
+    }
+    return status;
+}
+
 Connection::Connection(const Options& options, const DeviceOptions& device, std::ostream& out) : options_(options) {
     bench_.declareAll();
-    device_ = openDevice(device, options.diagnostics ? *options.diagnostics : std::cerr);
+    device_ = std::make_shared<wb::ChangeRecordingDevice>(
+        openDevice(device, options.diagnostics ? *options.diagnostics : std::cerr), bench_);
     runner_ = std::make_unique<MethodRunner>(bench_, options, out, device_);
     wb::SessionHooks hooks;
     hooks.runMethod = [this](const std::string& method) { return runner_->run(method); };
+    hooks.runMethodToItsEnd = [this](const std::string& method) {
+        HeldInterrupts held;
+        return runner_->run(method);
+    };
     hooks.progress = [this](const wb::SessionProgress& progress) {
         if (progress_) progress_->update(progress);
     };
@@ -21,14 +97,19 @@ Connection::Connection(const Options& options, const DeviceOptions& device, std:
 }
 
 bool Connection::stopRequested() {
-    stopped_ = stopped_ || takeInterrupt();
+    stopped_ = stopped_ || takeInterrupt() || interruptWasTaken();
     return stopped_;
 }
 
 void Connection::connect() {
     if (options_.pollingAddress < 0 || options_.pollingAddress > 63)
         throw wb::UsageError("--poll takes a polling address from 0 to 63");
-    session_->connect(static_cast<std::uint8_t>(options_.pollingAddress));
+    try {
+        session_->connect(static_cast<std::uint8_t>(options_.pollingAddress));
+    } catch (const wb::NoDeviceAnswers& e) {
+        throw wb::NoDeviceAnswers(std::string(e.what()) +
+                                  ": give its address with --poll N, or find it with 'ddhost connect --scan'");
+    }
     if (auto foreign = wb::foreignDevice(bench_, options_.language))
         throw wb::SessionStopped("at polling address " + std::to_string(options_.pollingAddress) + ", " + *foreign);
 }

@@ -1,15 +1,57 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "tools/ddhost/commands.h"
 #include "tools/ddhost/progress.h"
 #include "workbench/device.h"
+#include "workbench/device_work/device_changes.h"
 #include "workbench/device_work/session.h"
+#include "workbench/value_text.h"
 
 namespace ddhost {
+
+// "Label (name)", as the device commands name a variable.
+std::string labelled(wb::Workbench& bench, const std::string& variable, const std::string& language);
+
+// A value of the variable with the unit the store holds, or the unit of then
+// where unitsThen has its unit variable.
+std::string shownValue(wb::Workbench& bench, const std::string& variable, const host::Variant& value,
+                       const std::string& language, const wb::UnitValues& unitsThen = {});
+
+// What became of the device, in a few lines: the changes it confirmed, those
+// sent without a reply, and whether it is left unlocked. Access codes show
+// only as locked or unlocked.
+std::vector<std::string> wayOutLines(wb::Workbench& bench, const wb::ChangeRecordingDevice& device,
+                                     const std::string& language);
+
+// A device-changing command that failed: the failure, reported as any other,
+// then what became of the device.
+class DeviceLeft : public std::exception {
+public:
+    DeviceLeft(std::exception_ptr cause, std::vector<std::string> lines)
+        : cause_(std::move(cause)), lines_(std::move(lines)) {}
+    std::exception_ptr cause() const { return cause_; }
+    const std::vector<std::string>& lines() const { return lines_; }
+    const char* what() const noexcept override { return "a device command failed"; }
+
+private:
+    std::exception_ptr cause_;
+    std::vector<std::string> lines_;
+};
+
+// Does the work of a command that changes the device (named by what, as
+// "write"), then writes the --transcript. Every Ctrl-C is caught from here
+// on. When the work fails, is stopped with Ctrl-C (exit 130), or ends with a
+// failure status after something was sent to change the device, what became
+// of it follows on standard error.
+int completeDeviceChanges(MethodRunner& runner, wb::Workbench& bench, const wb::ChangeRecordingDevice& device,
+                          const Options& options, const std::string& what, const std::function<int()>& work);
 
 // What a device command works with: the device the options name, a declared
 // store, a method service that sends through the same device, and a session
@@ -35,10 +77,15 @@ public:
     // Does the command's work, then writes the --transcript of the methods it ran.
     int complete(const std::function<int()>& work) { return runner_->complete(work); }
 
+    // complete for a command that changes the device (see completeDeviceChanges).
+    int completeChanges(const std::string& what, const std::function<int()>& work) {
+        return completeDeviceChanges(*runner_, bench_, *device_, options_, what, work);
+    }
+
 private:
     const Options& options_;
     wb::Workbench bench_;
-    std::shared_ptr<wb::Device> device_;
+    std::shared_ptr<wb::ChangeRecordingDevice> device_;
     std::unique_ptr<MethodRunner> runner_;
     ProgressReport* progress_ = nullptr;
     bool stopped_ = false;

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tools/ddhost/option_checks.h"
 #include "workbench/language.h"
 
 namespace ddhost {
@@ -9,9 +10,9 @@ namespace ddhost {
 namespace {
 
 constexpr const char* kExitStatus =
-    "Exit status: 0 done; 1 the device failed (no answer, a refusal, not this\n"
-    "description's device, stopped); 2 bad input or a write the host refuses;\n"
-    "130 stopped with Ctrl-C.";
+    "Exit status: 0 done; 1 the device failed (no answer, a refusal, a value it\n"
+    "would not give, not this description's device, stopped); 2 bad input or a\n"
+    "write the host refuses; 130 stopped with Ctrl-C.";
 
 constexpr const char* kDeviceHelp =
     "The device is the simulated transmitter in this process unless --device\n"
@@ -33,10 +34,12 @@ void addMethodOptions(CLI::App& command, Options& options) {
     command.add_option("--script", options.script,
                        "JSON file whose answers answer the dialogs of the methods this command runs "
                        "(see ddhost run --help)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(kNotEmpty);
     command.add_option("--transcript", options.transcript,
                        "Write every call of the builtins service to FILE, one JSON array a line")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(kNotEmpty);
 }
 
 std::string footer(const std::string& what) { return what + "\n" + kDeviceHelp + "\n" + kExitStatus; }
@@ -48,26 +51,36 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
 
     auto* connect = app.add_subcommand("connect", "Find the device and show its identity and status");
     addLinkOptions(*connect, options);
-    connect->add_flag("--scan", options.scan, "Poll every address from 0 to 63 and list what answers");
+    connect->add_option("--scan", options.scanRange,
+                        "Poll the polling addresses FIRST-LAST (all, 0-63, without a range) and list what answers")
+        ->type_name("[FIRST-LAST]")
+        ->expected(0, 1);
     connect->footer(footer(
         "Polls the address with command 0, checks that the device is this description's\n"
         "(its manufacturer and device type; otherwise names what answered), and shows\n"
         "its identity and status: the device status bits and the additional status\n"
-        "with the description's texts.\n"));
+        "with the description's texts. --scan polls each address of the range in turn,\n"
+        "showing the address it is at, and lists every device that answers; an address\n"
+        "without a device takes every try (about 2 s with the default --retries).\n"));
+    connect->callback([connect, &options] { options.scan = connect->get_option("--scan")->count() > 0; });
     commands.emplace_back(connect, connectCommand);
 
     auto* upload = app.add_subcommand("upload", "Read the whole device and write its configuration file");
     addLinkOptions(*upload, options);
     addMethodOptions(*upload, options);
     upload->add_option("--out", options.outFile, "The configuration file (default device-DEVICEID.json)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(kNotEmpty);
     upload->footer(footer(
         "Reads every device variable that applies to the device's configuration once,\n"
         "with the fewest transactions, then runs the post-read actions and reads what\n"
         "they leave stale. Shows a progress bar on a terminal (plain lines otherwise)\n"
         "and writes the configuration as JSON: identity, every value, the time and\n"
         "the link figures. The access code is never written. The file is written\n"
-        "whole at the end: an upload that stops leaves no file and says how far it got.\n"));
+        "whole at the end: an upload that stops leaves no file and says how far it got.\n"
+        "Values the device would not give (busy through every retry, an error response)\n"
+        "are listed with the reason; the file is then marked incomplete (\"complete\":\n"
+        "false) and the exit status is 1.\n"));
     commands.emplace_back(upload, uploadCommand);
 
     auto* read = app.add_subcommand("read", "Read variables from the device");
@@ -84,33 +97,44 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
     addLinkOptions(*write, options);
     addMethodOptions(*write, options);
     write->footer(footer(
-        "Refuses (one line, exit 2) a variable that is read-only or does not apply under\n"
-        "the device's current values, a locked device, and a value of the wrong kind,\n"
-        "outside the limits or not among the entries. Otherwise runs the pre-edit\n"
-        "actions, writes with the transaction that carries the variable, runs the\n"
+        "Checks every VAR=VALUE before it sends the first, against the device's values\n"
+        "as the earlier ones leave them, and refuses (one line, exit 2, nothing sent) a\n"
+        "variable that is read-only or does not apply, a locked device, and a value of\n"
+        "the wrong kind, outside the limits or not among the entries. Then, one by one,\n"
+        "runs the pre-edit actions, writes with the transaction that carries it, runs the\n"
         "post-edit and write actions, and reads back what the refresh relations mark\n"
         "stale. A device that refuses is named with its response code and the\n"
-        "description's text (exit 1). VALUE: a text type takes it as written; an\n"
-        "enumeration takes a number or an entry's description; otherwise as in --set.\n"));
+        "description's text (exit 1); a write that fails or is stopped says which writes\n"
+        "the device confirmed, which got no reply, and whether it is left unlocked.\n"
+        "VALUE: a text type takes it as written; an enumeration takes a number or an\n"
+        "entry's description; otherwise as in --set.\n"));
     commands.emplace_back(write, writeCommand);
 
     auto* download = app.add_subcommand("download", "Write a configuration file to the device");
-    download->add_option("FILE", options.arguments, "A configuration file of 'ddhost upload'")->required()->expected(1);
+    download->add_option("FILE", options.arguments, "A configuration file of 'ddhost upload'")
+        ->required()
+        ->expected(1)
+        ->check(kNotEmpty);
     addLinkOptions(*download, options);
     addMethodOptions(*download, options);
-    download->add_flag("--dry-run", options.dryRun, "List what would be written; write nothing");
+    download->add_flag("--dry-run", options.dryRun, "Check the file and list what would be written, in each side's unit; write nothing");
     download->footer(footer(
         "Reads the device, then runs the description's pre-download method (which\n"
         "unlocks the device and brings it to the configured operating mode), writes\n"
         "only the variables that differ, each after the variables it depends on, and\n"
         "runs the post-download method, which locks the device as it was, also when\n"
-        "the download stops.\n"));
+        "the download stops. Before anything changes the device, the file's values are\n"
+        "checked (type and size; limits and entries, under the file's configuration, of\n"
+        "those that differ); a refusal is one line, exit 2. --dry-run makes the same\n"
+        "checks. A download that fails or is stopped says which writes the device\n"
+        "confirmed, which got no reply, and whether the device is left unlocked.\n"));
     commands.emplace_back(download, downloadCommand);
 
     auto* diff = app.add_subcommand("diff", "Compare a configuration file with another or with the device");
     diff->add_option("FILE", options.arguments, "Configuration files: one to compare with the device, or two")
         ->required()
-        ->expected(1, 2);
+        ->expected(1, 2)
+        ->check(kNotEmpty);
     addLinkOptions(*diff, options);
     diff->footer(std::string(
                      "Lists every variable whose value differs, with its label, the values in their\n"
@@ -130,10 +154,19 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
     monitor->add_option("--count", options.count, "Take N samples, one a line, then end")->type_name("N");
     monitor->add_option("--interval", options.interval, "Seconds between samples")->capture_default_str();
     monitor->add_flag("--json", options.json, "Print each sample as one JSON object a line");
+    monitor->add_flag("--burst", options.burst,
+                      "Turn the device's burst mode on and show the values of its burst frames "
+                      "instead of asking for them; burst mode goes off at the end");
     monitor->footer(footer(
         "Reads the dynamic variables (the primary and secondary values, the loop\n"
         "current, the measured values) and the status anew for every sample. On a\n"
-        "terminal without --count the screen is redrawn until Ctrl-C.\n"));
+        "terminal without --count the screen is redrawn until Ctrl-C. A sample the\n"
+        "device does not answer shows as missing, and the next one asks again.\n"
+        "\n"
+        "With --burst the device publishes the reply of its burst command (the one\n"
+        "carrying the most of these values) by itself; each sample is the next burst\n"
+        "frame once the sample is due, missing where none comes within 3 s. Burst\n"
+        "mode is turned off at the end: count reached, Ctrl-C or an error.\n"));
     monitor->callback([monitor, &options] {
         // Without --count the count is 0 and the monitor runs until Ctrl-C.
         if (monitor->get_option("--count")->count() > 0 && options.count < 1)
@@ -145,7 +178,8 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
 
 void addMenuDeviceOptions(CLI::App& menu, Options& options) {
     menu.add_option("--from", options.from, "Show the values of a configuration file of 'ddhost upload'")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(kNotEmpty);
     addDeviceOptions(menu, options.device);
     menu.add_option("--poll", options.pollingAddress, "Polling address of the device, 0 to 63")
         ->capture_default_str();

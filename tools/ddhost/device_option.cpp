@@ -1,5 +1,7 @@
 #include "tools/ddhost/device_option.h"
 
+#include <charconv>
+
 #include <CLI/CLI.hpp>
 
 #include "hart/frame_text.h"
@@ -7,13 +9,34 @@
 #include "sim/device_file.h"
 #include "sim/in_process_link.h"
 #include "sim/simulator.h"
+#include "tools/ddhost/option_checks.h"
 #include "workbench/device_work/trace_secrets.h"
+#include "workbench/input_text.h"
 #include "workbench/link_device.h"
 #include "workbench/workbench.h"
 
 namespace ddhost {
 
 namespace {
+
+// A device answers a request within one try's wait; more tries than this
+// only keep a technician waiting on a dead line.
+constexpr int kMostRetries = 10;
+// Masters send at least five; no device asks for more than twenty.
+constexpr int kFewestPreambles = 5, kMostPreambles = 20;
+
+CLI::Validator wholeNumberIn(int low, int high, const std::string& what) {
+    return CLI::Validator(
+        [=](const std::string& text) -> std::string {
+            int value = 0;
+            const auto end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, value);
+            if (error == std::errc{} && stop == end && value >= low && value <= high) return "";
+            return "takes " + std::to_string(low) + " to " + std::to_string(high) + " " + what + ", not " +
+                   wb::inQuotes(text);
+        },
+        "");
+}
 
 std::unique_ptr<hart::Transport> portFor(const std::string& device) {
     if (device == "sim") return std::make_unique<sim::InProcessLink>(simulatedTransmitter());
@@ -34,10 +57,27 @@ void addDeviceOptions(CLI::App& command, DeviceOptions& options) {
                        "The device to talk to: sim (a simulated transmitter in this process), serial:PATH "
                        "(a HART modem) or pty:PATH (a pseudo-terminal, such as 'ddhost sim --pty' prints)")
         ->type_name("DEVICE")
-        ->capture_default_str();
+        ->capture_default_str()
+        ->check(kNotEmpty);
     command.add_flag("--trace-frames", options.traceFrames,
                      "Print every frame sent and received, in hex with its decoded header, on standard error; "
                      "the access code's bytes show as **");
+    command.add_option("--retries", options.link.retries,
+                       "Further tries of a request that got no usable reply (none, a broken one, busy), 0 to " +
+                           std::to_string(kMostRetries))
+        ->type_name("N")
+        ->capture_default_str()
+        ->check(wholeNumberIn(0, kMostRetries, "further tries"));
+    command.add_option("--preambles", options.link.preambles,
+                       "Preambles before each request, " + std::to_string(kFewestPreambles) + " to " +
+                           std::to_string(kMostPreambles) + "; more where the device asks for more")
+        ->type_name("N")
+        ->capture_default_str()
+        ->check(wholeNumberIn(kFewestPreambles, kMostPreambles, "preambles"));
+    command.add_flag_callback(
+        "--secondary-master", [&options] { options.link.primaryMaster = false; },
+        "Talk as the secondary master (a handheld beside the control system): its address bit, and its longer "
+        "wait for a reply");
 }
 
 std::unique_ptr<wb::Device> openDevice(const DeviceOptions& options, std::ostream& trace) {
@@ -45,7 +85,7 @@ std::unique_ptr<wb::Device> openDevice(const DeviceOptions& options, std::ostrea
     auto port = portFor(options.device);
     std::unique_ptr<wb::LinkDevice> device;
     try {
-        device = std::make_unique<wb::LinkDevice>(std::move(port));
+        device = std::make_unique<wb::LinkDevice>(std::move(port), options.link);
     } catch (const hart::PortError& e) {
         throw wb::UsageError(e.what());
     }

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "hart/link_settings.h"
 #include "workbench/device.h"
 
 namespace CLI {
@@ -24,9 +25,11 @@ namespace ddhost {
 struct DeviceOptions {
     std::string device;       // sim, serial:PATH or pty:PATH; empty: none
     bool traceFrames = false; // every frame sent and received, on standard error
+    hart::LinkSettings link;  // retries, request preambles, primary or secondary master
 };
 
-// Adds --device and --trace-frames to a command. A device set in options
+// Adds --device, --trace-frames and the link's settings (--retries,
+// --preambles, --secondary-master) to a command. A device set in options
 // beforehand is the command's default.
 void addDeviceOptions(CLI::App& command, DeviceOptions& options);
 

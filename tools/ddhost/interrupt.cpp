@@ -14,12 +14,28 @@ namespace {
 // The pipe is the only state the handler touches: one byte a Ctrl-C.
 int pipeEnds[2] = {-1, -1};
 struct sigaction previous {};
+bool taken = false;
+int holds = 0;
 
 extern "C" void onInterrupt(int) {
     const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(pipeEnds[1], &byte, 1);
     errno = saved;
+}
+
+void drain() {
+    char bytes[16];
+    while (::read(pipeEnds[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
+void installHandler(int flags) {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    ::sigaction(SIGINT, &action, nullptr);
 }
 
 } // namespace
@@ -30,13 +46,12 @@ InterruptCatcher::InterruptCatcher() {
         ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
         ::fcntl(end, F_SETFD, FD_CLOEXEC);
     }
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
+    taken = false;
+    holds = 0;
+    ::sigaction(SIGINT, nullptr, &previous);
     // No restart: a blocked read returns, so the dialog notices. The handler
     // runs once; the next Ctrl-C finds the default action and ends the process.
-    action.sa_flags = SA_RESETHAND;
-    ::sigaction(SIGINT, &action, &previous);
+    installHandler(SA_RESETHAND);
 }
 
 InterruptCatcher::~InterruptCatcher() {
@@ -48,11 +63,24 @@ InterruptCatcher::~InterruptCatcher() {
 }
 
 bool takeInterrupt() {
-    if (pipeEnds[0] < 0) return false;
+    if (pipeEnds[0] < 0 || holds > 0) return false;
     char bytes[16];
-    bool taken = false;
-    while (::read(pipeEnds[0], bytes, sizeof bytes) > 0) taken = true;
-    return taken;
+    bool now = false;
+    while (::read(pipeEnds[0], bytes, sizeof bytes) > 0) now = true;
+    taken = taken || now;
+    return now;
+}
+
+bool interruptWasTaken() { return taken; }
+
+void catchEveryInterrupt() {
+    if (pipeEnds[0] >= 0) installHandler(0);
+}
+
+HeldInterrupts::HeldInterrupts() { ++holds; }
+
+HeldInterrupts::~HeldInterrupts() {
+    if (--holds == 0 && pipeEnds[0] >= 0) drain();
 }
 
 int interruptDescriptor() { return pipeEnds[0]; }

@@ -14,22 +14,30 @@ std::string seconds(std::chrono::microseconds time) {
     return fmt::format("{:.1f} s", static_cast<double>(time.count()) / 1e6);
 }
 
-ProgressReport::ProgressReport(std::ostream& out, bool terminal, std::string what)
-    : out_(out), terminal_(terminal), what_(std::move(what)) {}
+std::string transactionsText(const wb::LinkFigures& figures) {
+    std::string text = fmt::format("{} transactions", figures.transactions);
+    if (figures.retries == 1) text += " (1 retry)";
+    if (figures.retries > 1) text += fmt::format(" ({} retries)", figures.retries);
+    return text;
+}
+
+ProgressReport::ProgressReport(std::ostream& out, bool terminal, std::string what, std::string unit)
+    : out_(out), terminal_(terminal), what_(std::move(what)), unit_(std::move(unit)) {}
 
 std::string ProgressReport::figures() const {
     const auto& f = last_.figures;
     const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_);
-    std::string text = fmt::format("{}/{} items, {} transactions, {} bytes, {} elapsed, link {}", last_.done,
-                                   last_.total, f.transactions, f.bytesSent + f.bytesReceived, seconds(elapsed),
-                                   seconds(f.linkTime));
+    std::string text = fmt::format("{}/{} {}, {}{}, {} bytes, {} elapsed, link {}", last_.done,
+                                   last_.total, unit_, now_.empty() ? "" : now_ + ", ", transactionsText(f),
+                                   f.bytesSent + f.bytesReceived, seconds(elapsed), seconds(f.linkTime));
     if (last_.done > 0 && last_.done < last_.total)
         text += " of about " + seconds(f.linkTime * static_cast<long>(last_.total) / static_cast<long>(last_.done));
     return text;
 }
 
-void ProgressReport::update(const wb::SessionProgress& progress) {
+void ProgressReport::update(const wb::SessionProgress& progress, const std::string& now) {
     last_ = progress;
+    now_ = now;
     if (terminal_) {
         const auto filled = progress.total ? kBarWidth * progress.done / progress.total : 0;
         out_ << "\r\033[K" << what_ << " [" << std::string(filled, '#') << std::string(kBarWidth - filled, '.')

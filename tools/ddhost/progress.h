@@ -9,13 +9,21 @@
 
 namespace ddhost {
 
-// How far a read of the device has come: a bar redrawn in place on a
-// terminal, otherwise a plain line at every fifth of the way.
+// How far a long device command has come (items read, variables written,
+// addresses polled): a bar redrawn in place on a terminal, otherwise a plain
+// line at every fifth of the way. A command hands it its counts and the
+// session's figures after each step:
+//
+//     ProgressReport progress(out, options.outputIsTerminal, "write", "variables");
+//     progress.update({done, total, session.figures()}, "writing Salinity");
+//     ...
+//     progress.finish();
 class ProgressReport {
 public:
-    ProgressReport(std::ostream& out, bool terminal, std::string what);
+    ProgressReport(std::ostream& out, bool terminal, std::string what, std::string unit = "items");
 
-    void update(const wb::SessionProgress& progress);
+    // now: what the command is at, shown after the counts where given.
+    void update(const wb::SessionProgress& progress, const std::string& now = "");
     // Ends the bar's line; the last figures stay.
     void finish();
 
@@ -27,6 +35,8 @@ private:
     std::ostream& out_;
     bool terminal_;
     std::string what_;
+    std::string unit_;
+    std::string now_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     wb::SessionProgress last_;
     std::size_t fifthsShown_ = 0;
@@ -35,5 +45,8 @@ private:
 
 // A link time in seconds, as "4.2 s".
 std::string seconds(std::chrono::microseconds time);
+
+// "56 transactions", or "58 transactions (2 retries)" where some were tries again.
+std::string transactionsText(const wb::LinkFigures& figures);
 
 } // namespace ddhost

@@ -5,6 +5,7 @@
 #include "common/item_kind.h"
 #include "host/error.h"
 #include "tools/ddhost/commands.h"
+#include "tools/ddhost/connection.h"
 #include "tools/ddhost/output_file.h"
 #include "workbench/builtins/interactive_builtins.h"
 #include "workbench/input_text.h"
@@ -94,12 +95,18 @@ int runCommand(const Options& options, std::ostream& out) {
     prepare(bench, options);
     if (!bench.find<wb::MethodObject>(options.name, dd::kMethod))
         throw wb::UsageError("unknown method " + wb::inQuotes(options.name));
-    MethodRunner runner(bench, options, out);
-    return runner.complete([&] {
+    // A run against a device may change it: it says what became of the device on a failure.
+    std::shared_ptr<wb::ChangeRecordingDevice> device;
+    if (auto opened = openDevice(options.device, options.diagnostics ? *options.diagnostics : std::cerr))
+        device = std::make_shared<wb::ChangeRecordingDevice>(std::move(opened), bench);
+    MethodRunner runner(bench, options, out, device);
+    const auto work = [&] {
         const bool ended = runner.run(options.name);
         for (const auto& message : bench.trace()) out << "trace: " << message << "\n";
         return ended ? 0 : kAborted;
-    });
+    };
+    if (device) return completeDeviceChanges(runner, bench, *device, options, "run " + options.name, work);
+    return runner.complete(work);
 }
 
 } // namespace ddhost

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 
 #include "common/access_codes.h"
 #include "common/item_kind.h"
@@ -21,6 +22,13 @@ std::string defaultFileName(wb::Workbench& bench) {
     return "device-" + std::to_string(static_cast<long>(id.toNumber())) + ".json";
 }
 
+// "12 of 120 items and 15 transactions (3 retries)"
+std::string howFar(const wb::DeviceSession& session) {
+    const auto& progress = session.progress();
+    return std::to_string(progress.done) + " of " + std::to_string(progress.total) + " items and " +
+           transactionsText(session.figures());
+}
+
 int upload(Connection& connection, const Options& options, std::ostream& out) {
     // Known before the device is read: the file's folder must be there.
     const auto folder = std::filesystem::path(options.outFile).parent_path();
@@ -38,22 +46,32 @@ int upload(Connection& connection, const Options& options, std::ostream& out) {
         report = session.readAll();
     } catch (const wb::SessionStopped& e) {
         progress.finish();
-        const auto& last = progress.last();
-        throw wb::SessionStopped("upload stopped after " + std::to_string(last.done) + " of " +
-                                     std::to_string(last.total) + " items and " +
-                                     std::to_string(session.figures().transactions) + " transactions: " + e.what() +
-                                     "; " + path + " not written",
+        throw wb::SessionStopped("upload stopped after " + howFar(session) + ": " + e.what() + "; " + path +
+                                     " not written",
                                  e.interrupted());
     }
     progress.finish();
     const auto configuration = wb::configurationOf(session, report, options.liveDevice.device);
     writeWhole(path, wb::configurationText(configuration), "configuration");
+    if (!configuration.complete()) {
+        out << "Unavailable:\n";
+        for (const auto& [name, why] : configuration.unavailable) {
+            auto variable = connection.bench().find<wb::VariableObject>(name, dd::kVariable);
+            wb::evaluateItem(connection.bench(), *variable);
+            out << "  " << wb::labelText(*variable, options.language) << " (" << name << "): " << why << "\n";
+        }
+    }
     const auto& f = configuration.figures;
-    out << "Wrote " << path << ": " << configuration.identity.size() + configuration.values.size()
-        << " variables (" << configuration.notApplicable.size() << " not applicable, "
-        << configuration.unavailable.size() << " without value), " << f.transactions << " transactions, "
-        << f.bytesSent + f.bytesReceived << " bytes, link time " << seconds(f.linkTime) << "\n";
-    return 0;
+    out << "Wrote " << path << (configuration.complete() ? "" : ", incomplete") << ": "
+        << configuration.identity.size() + configuration.values.size() << " variables ("
+        << configuration.notApplicable.size() << " not applicable, " << configuration.unavailable.size()
+        << " without value), " << transactionsText(f) << ", " << f.bytesSent + f.bytesReceived
+        << " bytes, link time " << seconds(f.linkTime) << "\n";
+    if (configuration.complete()) return 0;
+    const auto missing = configuration.unavailable.size();
+    (options.diagnostics ? *options.diagnostics : std::cerr) << "ddhost: upload incomplete: " << missing << (missing == 1 ? " variable" : " variables")
+                         << " without value; " << path << " is marked incomplete\n";
+    return 1;
 }
 
 } // namespace
@@ -74,11 +92,17 @@ int readCommand(const Options& options, std::ostream& out) {
             throw wb::UsageError(name + " is not read from the device: no read command carries it");
     }
     connection.connect();
-    const auto report = session.read(options.arguments, true);
+    wb::ReadReport report;
+    try {
+        report = session.read(options.arguments, true);
+    } catch (const wb::SessionStopped& e) {
+        throw wb::SessionStopped("read stopped after " + howFar(session) + ": " + e.what(), e.interrupted());
+    }
 
     // JSON names each variable under what the read gave: a value, not applicable, no value.
     wb::Json values = wb::Json::object(), units = wb::Json::object(), notApplicable = wb::Json::array(),
              unavailable = wb::Json::object();
+    std::size_t withoutValue = 0;
     for (const auto& name : options.arguments) {
         auto variable = bench.find<wb::VariableObject>(name, dd::kVariable);
         wb::evaluateItem(bench, *variable);
@@ -88,6 +112,7 @@ int readCommand(const Options& options, std::ostream& out) {
         const auto why = missing != report.unavailable.end() ? missing->second
                                                               : wb::word(wb::Word::NotRead, options.language);
         const bool hasValue = session.isFresh(name);
+        if (!hasValue && applies) ++withoutValue;
         if (options.json) {
             if (hasValue) {
                 values[name] = dd::isAccessCodeVariable(name)
@@ -110,7 +135,10 @@ int readCommand(const Options& options, std::ostream& out) {
     const wb::Json json = {{"values", values}, {"units", units}, {"not_applicable", notApplicable},
                            {"unavailable", unavailable}};
     if (options.json) out << json.dump() << "\n";
-    return 0;
+    if (withoutValue == 0) return 0;
+    (options.diagnostics ? *options.diagnostics : std::cerr)
+        << "ddhost: " << withoutValue << (withoutValue == 1 ? " variable" : " variables") << " without value\n";
+    return 1;
 }
 
 } // namespace ddhost

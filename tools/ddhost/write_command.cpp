@@ -1,6 +1,7 @@
 #include "common/item_kind.h"
 #include "tools/ddhost/arguments.h"
 #include "tools/ddhost/connection.h"
+#include "tools/ddhost/interrupt.h"
 #include "workbench/device_work/catalog.h"
 #include "workbench/device_work/download.h"
 #include "workbench/device_work/writing.h"
@@ -32,25 +33,17 @@ std::pair<std::string, host::Variant> assignmentFor(wb::Workbench& bench, const 
     return assignment;
 }
 
-std::string shown(wb::Workbench& bench, const std::string& name, const host::Variant& value,
-                  const std::string& language) {
-    return wb::valueWithUnit(bench, *bench.find<wb::VariableObject>(name, dd::kVariable), value, language);
-}
-
 std::string variables(std::size_t count) { return std::to_string(count) + (count == 1 ? " variable" : " variables"); }
-
-std::string labelled(wb::Workbench& bench, const std::string& name, const std::string& language) {
-    return wb::labelText(*bench.find<wb::VariableObject>(name, dd::kVariable), language) + " (" + name + ")";
-}
 
 void printResult(wb::Workbench& bench, const std::string& name, const wb::WriteResult& result,
                  const std::string& language, std::ostream& out) {
     out << labelled(bench, name, language) << ": ";
     if (result.written)
-        out << shown(bench, name, result.before, language) << " -> " << shown(bench, name, result.holds, language);
+        out << shownValue(bench, name, result.before, language) << " -> "
+            << shownValue(bench, name, result.holds, language);
     else
-        out << "not written " << shown(bench, name, result.requested, language) << ", holds "
-            << shown(bench, name, result.holds, language);
+        out << "not written " << shownValue(bench, name, result.requested, language) << ", holds "
+            << shownValue(bench, name, result.holds, language);
     if (!result.message.empty()) out << " (" << result.message << ")";
     out << "\n";
     if (result.readBack.empty()) return;
@@ -63,8 +56,8 @@ void printResult(wb::Workbench& bench, const std::string& name, const wb::WriteR
         auto variable = bench.find<wb::VariableObject>(stale, dd::kVariable);
         wb::evaluateItem(bench, *variable);
         if (before.isEmpty() || before == after || wb::isHostInternal(*variable)) continue;
-        changed += "\n    " + labelled(bench, stale, language) + ": " + shown(bench, stale, after, language) +
-                   " (was " + wb::valueWithUnit(bench, *variable, before, language, unitsBefore) + ")";
+        changed += "\n    " + labelled(bench, stale, language) + ": " + shownValue(bench, stale, after, language) +
+                   " (was " + shownValue(bench, stale, before, language, unitsBefore) + ")";
     }
     out << (changed.empty() ? ", none changed" : "; changed:" + changed) << "\n";
 }
@@ -73,6 +66,15 @@ void printResult(wb::Workbench& bench, const std::string& name, const wb::WriteR
 int download(Connection& connection, const wb::Configuration& configuration, const std::string& path,
              const Options& options, std::ostream& out) {
     auto& bench = connection.bench();
+    // A refusal of the file names it.
+    const auto checked = [&](const auto& work) {
+        try {
+            return work();
+        } catch (const wb::UsageError& e) {
+            throw wb::UsageError(path + ": " + e.what());
+        }
+    };
+    checked([&] { wb::checkDownload(connection.session().catalog(), configuration); });
     connection.connect();
     ProgressReport progress(out, options.outputIsTerminal, "reading the device");
     connection.showProgress(&progress);
@@ -88,22 +90,26 @@ int download(Connection& connection, const wb::Configuration& configuration, con
             ++failures;
         }
     };
-    const auto report = wb::download(connection.session(), configuration, options.dryRun, each);
+    const auto report =
+        checked([&] { return wb::download(connection.session(), configuration, options.dryRun, each); });
     progress.finish();
     if (options.dryRun) {
+        // The file's values in the units the configuration gives them, beside the device's.
+        const auto target = wb::downloadTarget(configuration);
         out << (report.steps.empty() ? "Nothing to write: the device holds " + path + "'s values\n"
                                      : "Would write " + variables(report.steps.size()) + ":\n");
         for (const auto& step : report.steps)
             out << "  " << labelled(bench, step.variable, options.language) << ": "
-                << shown(bench, step.variable, step.from, options.language) << " -> "
-                << shown(bench, step.variable, step.to, options.language) << "\n";
+                << shownValue(bench, step.variable, step.from, options.language) << " -> "
+                << shownValue(*target, step.variable, step.to, options.language) << "\n";
         return 0;
     }
     if (report.steps.empty()) {
         out << "Nothing to write: the device holds " << path << "'s values\n";
         return 0;
     }
-    if (!report.stopped.empty()) throw wb::SessionStopped("download stopped: " + report.stopped, report.interrupted);
+    if (!report.stopped.empty())
+        throw wb::SessionStopped("download stopped: " + report.stopped, report.interrupted || interruptWasTaken());
     out << "Download of " << path << " done";
     if (failures) out << ": " << variables(static_cast<std::size_t>(failures)) << " not written";
     out << "\n";
@@ -115,14 +121,19 @@ int download(Connection& connection, const wb::Configuration& configuration, con
 int writeCommand(const Options& options, std::ostream& out) {
     Connection connection(options, options.liveDevice, out);
     auto& bench = connection.bench();
-    std::vector<std::pair<std::string, host::Variant>> assignments;
-    for (const auto& text : options.arguments) assignments.push_back(assignmentFor(bench, text, options.language));
-    return connection.complete([&] {
-        connection.connect();
-        for (const auto& [name, value] : assignments) {
-            const auto result = wb::writeVariable(connection.session(), name, value, wb::WriteKind::Edit);
-            printResult(bench, name, result, options.language, out);
-            if (!result.written) return 1;
+    wb::Writes writes;
+    for (const auto& text : options.arguments) writes.push_back(assignmentFor(bench, text, options.language));
+    return connection.completeChanges("write", [&] {
+        try {
+            connection.connect();
+            wb::checkWrites(connection.session(), writes);
+            for (const auto& [name, value] : writes) {
+                const auto result = wb::writeVariable(connection.session(), name, value, wb::WriteKind::Edit);
+                printResult(bench, name, result, options.language, out);
+                if (!result.written) return 1;
+            }
+        } catch (const wb::SessionStopped& e) {
+            throw wb::SessionStopped(std::string("write stopped: ") + e.what(), e.interrupted() || interruptWasTaken());
         }
         return 0;
     });
@@ -133,7 +144,8 @@ int downloadCommand(const Options& options, std::ostream& out) {
     auto& bench = connection.bench();
     const auto& path = options.arguments.at(0);
     const auto configuration = wb::readConfiguration(bench, path);
-    return connection.complete([&] { return download(connection, configuration, path, options, out); });
+    return connection.completeChanges("download",
+                                      [&] { return download(connection, configuration, path, options, out); });
 }
 
 } // namespace ddhost

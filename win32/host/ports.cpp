@@ -4,6 +4,18 @@
 
 #include "ports/posix_port.h"
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+
+#include "ports/file_lock.h"
+
 namespace ports {
 
 namespace {
@@ -29,5 +41,22 @@ void PosixPort::setRts(bool) { notHere(); }
 
 PseudoTerminal::PseudoTerminal() { notHere(); }
 PseudoTerminal::~PseudoTerminal() = default;
+
+// A lock file open without sharing is the lock; it goes when it is closed.
+FileLock::FileLock(const std::string& path, Wait wait) : lockPath_(path + ".lock") {
+    for (;;) {
+        const errno_t error = _sopen_s(&fd_, lockPath_.c_str(), _O_RDWR | _O_CREAT | _O_TEMPORARY | _O_BINARY,
+                                       _SH_DENYRW, _S_IREAD | _S_IWRITE);
+        if (error == 0) return;
+        fd_ = -1;
+        if (error != EACCES) throw std::runtime_error("'" + path + "': cannot be locked: " + std::strerror(error));
+        if (wait == Wait::No) throw FileInUse("'" + path + "' is in use by another process");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) _close(fd_);
+}
 
 } // namespace ports

@@ -1,22 +1,11 @@
 #include "workbench/builtins/script.h"
 
-#include <filesystem>
-#include <fstream>
 #include <limits>
-#include <memory>
 #include <optional>
-#include <set>
-#include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "workbench/bounded_file.h"
 #include "workbench/input_text.h"
-#include <sstream>
-#include <stdexcept>
-
-#include <nlohmann/json.hpp>
-
-#include "workbench/json_value.h"
+#include "workbench/strict_json.h"
 #include "workbench/workbench.h"
 
 namespace wb {
@@ -27,42 +16,6 @@ using Json = nlohmann::json;
 
 [[noreturn]] void fail(const std::string& where, const std::string& what) {
     throw UsageError("script: " + where + ": " + what);
-}
-
-// A script nests four levels deep; deeper input is refused while it is read,
-// before anything recursive could meet it. A key that comes twice in one
-// object is refused rather than silently taking the last.
-Json::parser_callback_t boundedParse() {
-    auto keys = std::make_shared<std::vector<std::set<std::string>>>();
-    return [keys](int depth, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-        case Json::parse_event_t::object_start:
-        case Json::parse_event_t::array_start:
-            if (depth >= kMaxScriptDepth)
-                fail("not a script", "nested deeper than " + std::to_string(kMaxScriptDepth) + " levels");
-            if (event == Json::parse_event_t::object_start) keys->emplace_back();
-            break;
-        case Json::parse_event_t::object_end: keys->pop_back(); break;
-        case Json::parse_event_t::key:
-            if (!keys->back().insert(parsed.get<std::string>()).second)
-                fail("not a script", "the key \"" + shown(parsed.get<std::string>()) + "\" comes twice in one object");
-            break;
-        default: break;
-        }
-        return true;
-    };
-}
-
-// The library's message without its tag, the input it quotes shortened.
-std::string jsonError(const Json::exception& e) {
-    std::string message = e.what();
-    if (const auto tag = message.find("] "); message.starts_with("[json.exception.") && tag != std::string::npos)
-        message.erase(0, tag + 2);
-    const auto open = message.find('\'');
-    const auto close = message.rfind('\'');
-    if (open != std::string::npos && close > open)
-        message = message.substr(0, open) + inQuotes(message.substr(open + 1, close - open - 1)) + message.substr(close + 1);
-    return message;
 }
 
 bool isTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
@@ -84,17 +37,6 @@ bool isIntegerFrom(const Json& v, std::int64_t low, std::int64_t high) {
     return n && *n >= low && *n <= high;
 }
 
-// Numbers as the host holds them: 32-bit integers where they fit, doubles
-// beyond; whether they fit the variable they are for is checked where that
-// is known.
-host::Variant valueOf(const Json& v, const std::string& where) {
-    if (v.is_null()) return {};
-    if (v.is_number_integer() && isIntegerFrom(v, INT32_MIN, INT32_MAX)) return static_cast<std::int32_t>(*integerOf(v));
-    if (v.is_number()) return v.get<double>();
-    if (v.is_string()) return v.get<std::string>();
-    fail(where, "a value must be a number, a text or null");
-}
-
 std::int32_t byteOf(const Json& object, const char* key, const std::string& where) {
     if (!object.contains(key)) return 0;
     const auto& v = object[key];
@@ -108,7 +50,7 @@ ScriptAnswer answerOf(const Json& a, const std::string& where) {
     ScriptAnswer answer;
     if (a.contains("value")) {
         answer.kind = ScriptAnswer::Kind::Value;
-        answer.value = valueOf(a["value"], where);
+        answer.value = currentValueOf(a["value"], where);
     } else if (a.contains("ok")) {
         if (!isTrue(a["ok"])) fail(where, "\"ok\" must be true");
         answer.kind = ScriptAnswer::Kind::Ok;
@@ -127,11 +69,10 @@ ScriptAnswer answerOf(const Json& a, const std::string& where) {
 }
 
 ScriptReply replyOf(const Json& r, const std::string& where) {
-    if (!r.is_object()) fail(where, "a reply is an object");
+    static constexpr JsonMember kMembers[] = {
+        {"rc", JsonKind::Integer}, {"status", JsonKind::Integer}, {"values", JsonKind::Object}, {"silent", JsonKind::Boolean}};
+    checkMembers(r, where, kMembers);
     ScriptReply reply;
-    for (const auto& [key, v] : r.items())
-        if (key != "rc" && key != "status" && key != "values" && key != "silent")
-            fail(where, "unknown key \"" + shown(key) + "\"");
     if (r.contains("silent")) {
         if (!isTrue(r["silent"]) || r.size() != 1) fail(where, "a silent reply is {\"silent\": true}");
         reply.silent = true;
@@ -140,9 +81,8 @@ ScriptReply replyOf(const Json& r, const std::string& where) {
     reply.responseCode = byteOf(r, "rc", where);
     reply.deviceStatus = byteOf(r, "status", where);
     if (r.contains("values")) {
-        if (!r["values"].is_object()) fail(where, "\"values\" must be an object");
         for (const auto& [name, v] : r["values"].items())
-            reply.values.emplace_back(name, valueOf(v, where + ", value of " + shown(name)));
+            reply.values.emplace_back(name, currentValueOf(v, memberPlace(where, "values." + name)));
     }
     return reply;
 }
@@ -155,47 +95,27 @@ Script noDevice() {
     return script;
 }
 
+// Numbers are taken as the host holds them; whether they fit the variable
+// they are for is checked where that is known.
 Script parseScript(const std::string& text) {
-    Json json;
     try {
-        json = Json::parse(text, boundedParse());
-    } catch (const Json::exception& e) {
-        fail("not JSON", jsonError(e));
-    }
-    if (!json.is_object()) fail("top level", "expected an object with \"answers\" and \"replies\"");
-    Script script;
-    for (const auto& [key, list] : json.items()) {
-        if (key != "answers" && key != "replies") fail("top level", "unknown key \"" + shown(key) + "\"");
-        if (!list.is_array()) fail(key, "must be a list");
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const std::string where = key + "[" + std::to_string(i) + "]";
-            if (key == "answers") script.answers.push_back(answerOf(list[i], where));
-            else script.replies.push_back(replyOf(list[i], where));
+        const Json json = parseStrictJson(text, kMaxScriptDepth);
+        static constexpr JsonMember kMembers[] = {{"answers", JsonKind::List}, {"replies", JsonKind::List}};
+        checkMembers(json, "", kMembers);
+        Script script;
+        for (const auto& [key, list] : json.items()) {
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const std::string where = key + "[" + std::to_string(i) + "]";
+                if (key == "answers") script.answers.push_back(answerOf(list[i], where));
+                else script.replies.push_back(replyOf(list[i], where));
+            }
         }
+        return script;
+    } catch (const JsonFault& e) {
+        throw UsageError(std::string("script: ") + e.what());
     }
-    return script;
 }
 
-Script readScript(const std::string& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error) throw UsageError("cannot read script " + inQuotes(path) + ": " + error.message());
-    if (!std::filesystem::is_regular_file(status)) throw UsageError("script " + inQuotes(path) + " is not a regular file");
-    const auto tooLarge = [&] {
-        return UsageError("script " + inQuotes(path) + " is larger than " + std::to_string(kMaxScriptBytes >> 20) +
-                          " MiB");
-    };
-    const auto size = std::filesystem::file_size(path, error);
-    if (error) throw UsageError("cannot read script " + inQuotes(path) + ": " + error.message());
-    if (size > kMaxScriptBytes) throw tooLarge();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw UsageError("cannot read script " + inQuotes(path));
-    std::string text(static_cast<std::size_t>(size) + 1, '\0'); // a file growing meanwhile is not followed
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) throw UsageError("cannot read script " + inQuotes(path));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxScriptBytes) throw tooLarge();
-    return parseScript(text);
-}
+Script readScript(const std::string& path) { return parseScript(readBoundedFile(path, kMaxScriptBytes, "script")); }
 
 } // namespace wb

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
-#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +12,10 @@
 #include "common/access_codes.h"
 #include "workbench/device_work/variable_state.h"
 #include "workbench/export.h"
-#include "workbench/json_value.h"
+#include "workbench/bounded_file.h"
+#include "workbench/input_text.h"
+#include "workbench/strict_json.h"
+#include "workbench/value_input.h"
 #include "workbench/variable_objects.h"
 
 namespace wb {
@@ -28,29 +28,128 @@ Json valuesJson(const NamedValues& values) {
     return json;
 }
 
+using InputJson = nlohmann::json;
+
+// Reads the members of a configuration file; every fault is a JsonFault
+// naming the member.
 struct Reader {
     Workbench& bench;
-    std::string path;
 
-    [[noreturn]] void fail(const std::string& what) const { throw UsageError(path + ": " + what); }
-
-    const nlohmann::json& member(const nlohmann::json& object, const char* key, bool (nlohmann::json::*is)() const,
-                                 const char* kind) const {
-        if (!object.contains(key) || !(object[key].*is)()) fail(std::string("\"") + key + "\" must be " + kind);
-        return object[key];
+    void requireVariable(const std::string& name, const std::string& place) const {
+        if (!bench.find<VariableObject>(name, dd::kVariable)) throw JsonFault(place + ": unknown variable " + inQuotes(name));
     }
 
-    NamedValues values(const nlohmann::json& object, const char* key) const {
+    NamedValues values(const InputJson& object, const std::string& place) const {
         NamedValues named;
-        for (const auto& [name, value] : member(object, key, &nlohmann::json::is_object, "an object").items()) {
-            if (!bench.find<VariableObject>(name, dd::kVariable)) fail("unknown variable '" + name + "'");
-            try {
-                named.emplace_back(name, variantOf(value));
-            } catch (const std::invalid_argument& e) {
-                fail("value of " + name + ": " + e.what());
-            }
+        for (const auto& [name, value] : object.items()) {
+            const auto at = memberPlace(place, shown(name));
+            requireVariable(name, at);
+            if (dd::isAccessCodeVariable(name)) throw JsonFault(at + ": a configuration never holds the access code");
+            auto held = currentValueOf(value, at);
+            if (auto why = misfit(declaredType(name), held)) throw JsonFault(at + ": " + *why);
+            named.emplace_back(name, std::move(held));
         }
         return named;
+    }
+
+    std::vector<std::string> names(const InputJson& list, const std::string& place) const {
+        std::vector<std::string> read;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const auto at = place + "[" + std::to_string(i) + "]";
+            if (!list[i].is_string()) throw JsonFault(at + ": must be a variable's name");
+            requireVariable(list[i].get<std::string>(), at);
+            read.push_back(list[i].get<std::string>());
+        }
+        return read;
+    }
+
+    // A count of the link figures: a whole number from 0.
+    static std::size_t count(const InputJson& figures, const char* key) {
+        if (!figures.contains(key)) return 0;
+        const auto& n = figures[key];
+        if (!n.is_number_unsigned()) throw JsonFault(memberPlace("figures", key) + ": must be a whole number from 0");
+        return n.get<std::size_t>();
+    }
+
+    static LinkFigures figures(const InputJson& json) {
+        static constexpr JsonMember kMembers[] = {{"transactions", JsonKind::Integer},
+                                                  {"retries", JsonKind::Integer},
+                                                  {"bytes_sent", JsonKind::Integer},
+                                                  {"bytes_received", JsonKind::Integer},
+                                                  {"link_time_ms", JsonKind::Number}};
+        checkMembers(json, "figures", kMembers);
+        LinkFigures figures;
+        figures.transactions = count(json, "transactions");
+        figures.retries = count(json, "retries");
+        if (figures.retries > figures.transactions)
+            throw JsonFault("figures.retries: must not exceed figures.transactions");
+        figures.bytesSent = count(json, "bytes_sent");
+        figures.bytesReceived = count(json, "bytes_received");
+        if (json.contains("link_time_ms")) {
+            const double ms = json["link_time_ms"].get<double>();
+            // Beyond a year of link time no upload goes.
+            if (!(ms >= 0 && ms <= 365.0 * 24 * 3600 * 1000))
+                throw JsonFault("figures.link_time_ms: must be a number of milliseconds from 0");
+            figures.linkTime = std::chrono::microseconds(static_cast<std::int64_t>(ms * 1000.0));
+        }
+        return figures;
+    }
+
+    Configuration read(const InputJson& json) const {
+        const InputJson* format = json.is_object() && json.contains("format") ? &json["format"] : nullptr;
+        if (format && !format->is_string()) throw JsonFault("format: must be a text");
+        if (!format || *format != kConfigurationFormat)
+            throw JsonFault(std::string("not a configuration (format ") + kConfigurationFormat + ")");
+        static constexpr JsonMember kMembers[] = {
+            {"format", JsonKind::Text, true},     {"description", JsonKind::Object, true},
+            {"time", JsonKind::Text},             {"link", JsonKind::Object},
+            {"identity", JsonKind::Object, true}, {"values", JsonKind::Object, true},
+            {"not_applicable", JsonKind::List},   {"unavailable", JsonKind::Object},
+            {"figures", JsonKind::Object},        {"complete", JsonKind::Boolean},
+        };
+        // Whose configuration it is comes before what it holds.
+        if (json.contains("description")) {
+            static constexpr JsonMember kDescription[] = {{"library", JsonKind::Text, true},
+                                                          {"device", JsonKind::Text}};
+            checkMembers(json["description"], "description", kDescription);
+            if (json["description"]["library"] != dd::identity::kLibraryName)
+                throw JsonFault("a configuration of another device description");
+        }
+        checkMembers(json, "", kMembers);
+
+        Configuration configuration;
+        if (json.contains("time")) configuration.time = json["time"].get<std::string>();
+        if (json.contains("link")) {
+            static constexpr JsonMember kLink[] = {{"device", JsonKind::Text}, {"polling_address", JsonKind::Integer}};
+            const auto& link = json["link"];
+            checkMembers(link, "link", kLink);
+            if (link.contains("device")) configuration.link = link["device"].get<std::string>();
+            if (link.contains("polling_address")) {
+                const auto& address = link["polling_address"];
+                if (!address.is_number_unsigned() || address.get<std::uint64_t>() > 63)
+                    throw JsonFault("link.polling_address: must be a polling address from 0 to 63");
+                configuration.pollingAddress = address.get<std::int32_t>();
+            }
+        }
+        configuration.identity = values(json["identity"], "identity");
+        configuration.values = values(json["values"], "values");
+        for (const auto& [name, value] : configuration.identity)
+            if (json["values"].contains(name))
+                throw JsonFault("values." + shown(name) + ": given under identity as well");
+        if (json.contains("not_applicable")) configuration.notApplicable = names(json["not_applicable"], "not_applicable");
+        if (json.contains("unavailable")) {
+            for (const auto& [name, why] : json["unavailable"].items()) {
+                const auto at = memberPlace("unavailable", shown(name));
+                requireVariable(name, at);
+                if (!why.is_string()) throw JsonFault(at + ": must be a text");
+                configuration.unavailable.emplace_back(name, why.get<std::string>());
+            }
+        }
+        if (json.contains("figures")) configuration.figures = figures(json["figures"]);
+        if (json.contains("complete") && json["complete"].get<bool>() != configuration.complete())
+            throw JsonFault(configuration.complete() ? "complete: false, but no value is unavailable"
+                                                     : "complete: true, but unavailable names values");
+        return configuration;
     }
 };
 
@@ -86,6 +185,7 @@ std::string configurationText(const Configuration& configuration) {
     json["format"] = kConfigurationFormat;
     json["description"] = {{"library", dd::identity::kLibraryName}, {"device", dd::identity::kDeviceName}};
     json["time"] = configuration.time;
+    json["complete"] = configuration.complete();
     json["link"] = {{"device", configuration.link}, {"polling_address", configuration.pollingAddress}};
     json["identity"] = valuesJson(configuration.identity);
     json["values"] = valuesJson(configuration.values);
@@ -96,36 +196,23 @@ std::string configurationText(const Configuration& configuration) {
     const auto& figures = configuration.figures;
     json["figures"] = {{"transactions", figures.transactions},
                        {"bytes_sent", figures.bytesSent},
+                       {"retries", figures.retries},
                        {"bytes_received", figures.bytesReceived},
                        {"link_time_ms", static_cast<double>(figures.linkTime.count()) / 1000.0}};
     return json.dump(2) + "\n";
 }
 
 Configuration readConfiguration(Workbench& bench, const std::string& path) {
-    const Reader reader{bench, path};
-    std::ifstream in(path);
-    if (!in) throw UsageError("cannot read '" + path + "'");
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        reader.fail(std::string("not JSON: ") + e.what());
-    }
-    if (!json.is_object() || json.value("format", "") != kConfigurationFormat)
-        reader.fail(std::string("not a configuration (format ") + kConfigurationFormat + ")");
-    const auto& description = reader.member(json, "description", &nlohmann::json::is_object, "an object");
-    if (description.value("library", "") != dd::identity::kLibraryName)
-        reader.fail("a configuration of another device description");
+    return parseConfiguration(bench, readBoundedFile(path, kMaxConfigurationBytes, "configuration"), path);
+}
+
+Configuration parseConfiguration(Workbench& bench, const std::string& text, const std::string& name) {
     Configuration configuration;
-    configuration.time = json.value("time", "");
-    if (json.contains("link") && json["link"].is_object()) {
-        configuration.link = json["link"].value("device", "");
-        configuration.pollingAddress = json["link"].value("polling_address", 0);
+    try {
+        configuration = Reader{bench}.read(parseStrictJson(text, kMaxConfigurationDepth));
+    } catch (const JsonFault& e) {
+        throw UsageError(name + ": " + e.what());
     }
-    configuration.identity = reader.values(json, "identity");
-    configuration.values = reader.values(json, "values");
     // In declaration order, whatever order the file has.
     std::map<std::string, std::size_t> declared;
     for (const auto& item : bench.items().items())
@@ -133,10 +220,6 @@ Configuration readConfiguration(Workbench& bench, const std::string& path) {
     for (auto* list : {&configuration.identity, &configuration.values})
         std::stable_sort(list->begin(), list->end(),
                          [&](const auto& a, const auto& b) { return declared[a.first] < declared[b.first]; });
-    for (const auto& [name, value] : configuration.values)
-        if (dd::isAccessCodeVariable(name)) reader.fail("a configuration never holds the access code");
-    for (const auto& name : json.value("not_applicable", nlohmann::json::array()))
-        if (name.is_string()) configuration.notApplicable.push_back(name.get<std::string>());
     return configuration;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,6 +14,9 @@
 namespace wb {
 
 inline constexpr const char* kConfigurationFormat = "dd-configuration/1";
+// A configuration of this description takes a few dozen KiB.
+inline constexpr std::size_t kMaxConfigurationBytes = std::size_t{1} << 20;
+inline constexpr int kMaxConfigurationDepth = 8;
 
 using NamedValues = std::vector<std::pair<std::string, host::Variant>>;
 
@@ -27,6 +31,9 @@ struct Configuration {
     std::vector<std::pair<std::string, std::string>> unavailable; // the device gave no value: why
     LinkFigures figures;       // of the upload
 
+    // Every device variable that applies has its value.
+    bool complete() const { return unavailable.empty(); }
+
     // The identity's and the values' value of a variable, or none.
     const host::Variant* find(const std::string& variable) const;
 };
@@ -39,9 +46,15 @@ Configuration configurationOf(DeviceSession& session, const ReadReport& report, 
 std::string configurationText(const Configuration& configuration);
 
 // Reads a configuration file; throws UsageError naming the file and the
-// fault when it cannot be read or is not a configuration of this device's
-// description (unknown format, an undeclared variable, a malformed value).
+// member at fault when it cannot be read (no regular file, larger than
+// kMaxConfigurationBytes) or is not a configuration of this device's
+// description: an unknown format or member, a member of another type, a key
+// given twice, an undeclared variable, a value its variable cannot hold, the
+// access code.
 Configuration readConfiguration(Workbench& bench, const std::string& path);
+
+// The same for a configuration's text; `name` stands for the file in messages.
+Configuration parseConfiguration(Workbench& bench, const std::string& text, const std::string& name);
 
 // A fresh store holding the configuration's values, for evaluating what
 // they mean.

@@ -1,6 +1,7 @@
 #include "workbench/device_work/download.h"
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <set>
 
@@ -34,23 +35,49 @@ std::vector<std::size_t> writeOrder(std::size_t count, const std::vector<std::se
     return order;
 }
 
-} // namespace
-
-std::vector<DownloadStep> downloadSteps(DeviceSession& session, const Configuration& configuration) {
-    auto& bench = session.bench();
-    const auto& catalog = session.catalog();
-    // What may be written, what decides the attributes, and what a change
-    // leaves stale, as the configuration has it.
-    auto target = benchWith(configuration);
-    std::vector<DownloadStep> steps;
+// The configuration's values a download may write: device variables some
+// command writes, neither the access code nor a unit holder, that apply and
+// are writable in the target.
+Writes downloadable(const Catalog& catalog, Workbench& target, const Configuration& configuration) {
+    Writes writes;
     for (const auto& [name, value] : configuration.values) {
         // Unit holders travel with the values they qualify; the access code is the download methods' own.
         if (!catalog.isDeviceVariable(name) || catalog.writesOf(name).empty() || catalog.hasClass(name, kUnitClass) ||
             dd::isAccessCodeVariable(name))
             continue;
+        const auto state = evaluateVariable(target, name);
+        if (state.valid && state.writable) writes.emplace_back(name, value);
+    }
+    return writes;
+}
+
+} // namespace
+
+std::unique_ptr<Workbench> downloadTarget(const Configuration& configuration) {
+    auto target = benchWith(configuration);
+    target->setValue(std::string(dd::kAccessCodeVariable), dd::accessCodes().unlock);
+    return target;
+}
+
+void checkDownload(const Catalog& catalog, const Configuration& configuration, const std::vector<DownloadStep>& steps) {
+    auto target = downloadTarget(configuration);
+    // Values it does not write still decide what the others mean.
+    for (const auto& [name, value] : configuration.values) checkHolds(*target, name, value);
+    Writes writes;
+    for (const auto& step : steps) writes.emplace_back(step.variable, step.to);
+    checkWrites(*target, catalog, writes, "the configuration's values");
+}
+
+std::vector<DownloadStep> downloadSteps(DeviceSession& session, const Configuration& configuration) {
+    auto& bench = session.bench();
+    // What may be written, what decides the attributes, and what a change
+    // leaves stale, as the configuration has it.
+    auto target = downloadTarget(configuration);
+    std::vector<DownloadStep> steps;
+    for (const auto& [name, value] : downloadable(session.catalog(), *target, configuration)) {
         auto variable = bench.find<VariableObject>(name, dd::kVariable);
-        if (sameOnWire(*variable, variable->currentValue, value) || !writableWhenUnlocked(*target, name)) continue;
-        steps.push_back({name, variable->currentValue, value, std::nullopt, ""});
+        if (!sameOnWire(*variable, variable->currentValue, value))
+            steps.push_back({name, variable->currentValue, value, std::nullopt, ""});
     }
 
     std::map<std::string, std::size_t> index;
@@ -76,18 +103,22 @@ DownloadReport download(DeviceSession& session, const Configuration& configurati
     auto& bench = session.bench();
     DownloadReport report;
     if (auto foreign = foreignConfiguration(bench, configuration)) throw UsageError(*foreign);
+    checkDownload(session.catalog(), configuration);
     session.readAll();
     report.steps = downloadSteps(session, configuration);
+    checkDownload(session.catalog(), configuration, report.steps);
     if (dryRun || report.steps.empty()) return report;
 
     // The methods see the host's configuration, as a host holds it when it
     // downloads; then the store holds the device's values again, read anew
-    // where they apply.
+    // where they apply. The post-download method puts the device's own code
+    // back on every way out.
     const auto device = snapshotOf(bench, session.catalog().deviceVariables());
-    for (const auto& [name, value] : configuration.values) bench.setValue(name, value);
-    const bool prepared = session.runMethod(kPreDownloadMethod);
-    for (const auto& [name, value] : device) bench.setValue(name, value);
+    std::exception_ptr failure;
     try {
+        for (const auto& [name, value] : configuration.values) bench.setValue(name, value);
+        const bool prepared = session.runMethod(kPreDownloadMethod);
+        for (const auto& [name, value] : device) bench.setValue(name, value);
         if (!prepared) {
             report.stopped = std::string(kPreDownloadMethod) + " ended through its abort methods";
         } else {
@@ -109,8 +140,15 @@ DownloadReport download(DeviceSession& session, const Configuration& configurati
     } catch (const SessionStopped& e) {
         report.stopped = e.what();
         report.interrupted = e.interrupted();
+    } catch (...) {
+        failure = std::current_exception();
     }
-    session.runMethod(kPostDownloadMethod);
+    try {
+        session.runMethodToItsEnd(kPostDownloadMethod);
+    } catch (...) {
+        if (!failure) throw;
+    }
+    if (failure) std::rethrow_exception(failure);
     return report;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,18 @@ struct DownloadReport {
 inline constexpr const char* kPreDownloadMethod = "__DDC__pre_download";
 inline constexpr const char* kPostDownloadMethod = "__DDC__post_download";
 
+// A store holding the configuration's values with the device unlocked, as
+// the pre-download method leaves it: what a download's writes are checked
+// against and written in.
+std::unique_ptr<Workbench> downloadTarget(const Configuration& configuration);
+
+// Refuses, with UsageError naming the variable and why, a configuration the
+// download could not write: a value its variable's type cannot hold, and a
+// step that is no write the host may send (limits, entries, applicability)
+// under the configuration's values. Sends nothing.
+void checkDownload(const Catalog& catalog, const Configuration& configuration,
+                   const std::vector<DownloadStep>& steps = {});
+
 // The writes that bring the device, as the store holds it, to the
 // configuration: the variables some command writes that differ from it, a
 // variable after those that decide its attributes and after those whose
@@ -36,7 +49,9 @@ inline constexpr const char* kPostDownloadMethod = "__DDC__post_download";
 std::vector<DownloadStep> downloadSteps(DeviceSession& session, const Configuration& configuration);
 
 // Brings the device to the configuration: checks that it is a configuration
-// of the kind of device connected (UsageError otherwise), reads the device, and with
+// of the kind of device connected and that its values fit their types,
+// reads the device, checks the steps that would bring the device there
+// (UsageError otherwise, nothing sent but reads), and with
 // dryRun stops there with the steps it would take. Otherwise runs the
 // pre-download method with the configuration in the store, reads the device
 // again, writes what differs step by step (re-checking each against the

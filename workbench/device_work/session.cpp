@@ -7,18 +7,37 @@
 #include "workbench/device_work/variable_state.h"
 #include "workbench/language.h"
 #include "workbench/transaction_fields.h"
+#include "workbench/value_text.h"
 
 namespace wb {
 
 namespace {
 
 LinkFigures since(const LinkFigures& now, const LinkFigures& start) {
-    return {now.transactions - start.transactions, now.bytesSent - start.bytesSent,
+    return {now.transactions - start.transactions, now.retries - start.retries, now.bytesSent - start.bytesSent,
             now.bytesReceived - start.bytesReceived, now.linkTime - start.linkTime};
 }
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Codes any command may answer, whether or not its description lists them.
+constexpr std::pair<std::int32_t, const char*> kCommonResponseCodes[] = {
+    {32, "busy"},
+    {64, "command not implemented"},
+};
+
+std::string afterTries(int tries) { return tries > 1 ? " after " + std::to_string(tries) + " tries" : ""; }
+
+// "A", "A and B", "A, B and 3 more"
+std::string listed(const std::vector<std::string>& texts) {
+    constexpr std::size_t kShown = 2;
+    std::string text;
+    for (std::size_t i = 0; i < texts.size() && i < kShown; ++i)
+        text += (i == 0 ? "" : i + 1 == texts.size() ? " and " : ", ") + texts[i];
+    if (texts.size() > kShown) text += " and " + std::to_string(texts.size() - kShown) + " more";
+    return text;
 }
 
 } // namespace
@@ -32,36 +51,91 @@ void DeviceSession::connect(std::uint8_t pollingAddress) {
     pollingAddress_ = pollingAddress;
     device_.setPollingAddress(pollingAddress);
     const auto& identification = catalog_.identification();
-    DeviceReply reply;
-    try {
-        reply = exchange(identification);
-    } catch (const SessionStopped& e) {
-        if (e.interrupted()) throw;
-        throw SessionStopped("no device answers at polling address " + std::to_string(pollingAddress) + " (" +
-                             e.what() + ")");
-    }
+    auto reply = send(identification, {}, OnStop::Refuse);
+    if (!reply.answered) throw NoDeviceAnswers("no device answers at polling address " + std::to_string(pollingAddress));
+    reply = settle(identification, {}, std::move(reply));
     if (reply.responseCode != 0)
         throw SessionStopped("the device at polling address " + std::to_string(pollingAddress) +
                              " refused to identify itself: " + responseText(identification, reply.responseCode));
 }
 
-DeviceReply DeviceSession::exchange(const CatalogEntry& entry) {
-    if (hooks_.stopRequested && hooks_.stopRequested()) throw SessionStopped("stopped at the user's request", true);
-    auto reply = device_.send(bench_, entry.command, entry.transaction);
-    const std::string what = "command " + std::to_string(entry.command) +
-                             (entry.transaction ? " transaction " + std::to_string(entry.transaction) : "");
-    if (!reply.answered) throw SessionStopped("the device did not answer " + what);
-    if (reply.commErrors)
-        throw SessionStopped("the device reported communication errors (" + std::to_string(reply.commErrors) +
-                             ") to " + what);
+bool DeviceSession::stopRequested() const { return hooks_.stopRequested && hooks_.stopRequested(); }
+
+void DeviceSession::takeValues(const DeviceReply& reply) {
     deviceStatus_ = reply.deviceStatus;
     for (const auto& [name, value] : reply.values)
         if (catalog_.isDeviceVariable(name)) fresh_.insert(name);
+}
+
+void DeviceSession::stopIfRequested(const std::string& when, const CatalogEntry& entry,
+                                    const std::vector<std::string>& variables) {
+    if (stopRequested())
+        throw SessionStopped("stopped at the user's request " + when + " " + purpose(entry, variables), true);
+}
+
+std::string DeviceSession::purpose(const CatalogEntry& entry, const std::vector<std::string>& variables) {
+    const std::string command = " (command " + std::to_string(entry.command) + ")";
+    if (&entry == &catalog_.identification()) return "identifying the device" + command;
+    const bool reads = entry.operation == kReadOperation;
+    std::vector<std::string> labels, names;
+    // Unit codes ride along with the values they belong to; a variable
+    // without a label is the host's business, not the technician's.
+    for (const auto& name : variables.empty() ? (reads ? entry.carried : entry.requested) : variables) {
+        if (variables.size() != 1 && catalog_.hasClass(name, kUnitClass)) continue;
+        names.push_back(name);
+        const auto object = evaluateVariable(bench_, name).object;
+        if (!selectLanguage(object->label.value_or(""), "en").empty()) labels.push_back(labelText(*object, "en"));
+    }
+    return (reads ? "reading " : "writing ") + listed(labels.empty() ? names : labels) + command;
+}
+
+DeviceReply DeviceSession::send(const CatalogEntry& entry, const std::vector<std::string>& variables, OnStop onStop) {
+    if (onStop == OnStop::Refuse) stopIfRequested("before", entry, variables);
+    auto reply = device_.send(bench_, entry.command, entry.transaction);
+    // A Ctrl-C during the tries, not the device, is why nothing came.
+    if (!reply.answered && onStop == OnStop::Refuse) stopIfRequested("while", entry, variables);
     return reply;
+}
+
+DeviceReply DeviceSession::exchange(const CatalogEntry& entry, const std::vector<std::string>& variables,
+                                    OnStop onStop) {
+    return settle(entry, variables, send(entry, variables, onStop));
+}
+
+DeviceReply DeviceSession::settle(const CatalogEntry& entry, const std::vector<std::string>& variables,
+                                  DeviceReply reply) {
+    if (!reply.answered)
+        throw SessionStopped("the device did not answer " + purpose(entry, variables) + afterTries(reply.tries));
+    if (reply.commErrors)
+        throw SessionStopped("the device heard the request broken (communication errors " +
+                             std::to_string(reply.commErrors) + ") " + purpose(entry, variables) +
+                             afterTries(reply.tries));
+    takeValues(reply);
+    return reply;
+}
+
+std::optional<BurstReply> DeviceSession::listen(std::chrono::milliseconds wait, bool fresh) {
+    // In slices, so that a stop asked for meanwhile is seen soon.
+    constexpr std::chrono::milliseconds kSlice{100};
+    if (fresh) device_.forgetHeard();
+    for (auto left = wait; left > std::chrono::milliseconds::zero(); left -= kSlice) {
+        if (stopRequested()) throw SessionStopped("stopped at the user's request", true);
+        if (auto burst = device_.listen(bench_, std::min(left, kSlice))) {
+            if (burst->reply.commErrors) continue;
+            takeValues(burst->reply);
+            return burst;
+        }
+    }
+    return std::nullopt;
 }
 
 bool DeviceSession::runMethod(const std::string& method) {
     return hooks_.runMethod && hooks_.runMethod(method);
+}
+
+bool DeviceSession::runMethodToItsEnd(const std::string& method) {
+    if (!hooks_.runMethodToItsEnd) return runMethod(method);
+    return hooks_.runMethodToItsEnd(method);
 }
 
 void DeviceSession::markStale(const std::vector<std::string>& variables) {
@@ -71,13 +145,16 @@ void DeviceSession::markStale(const std::vector<std::string>& variables) {
 std::string DeviceSession::responseText(const CatalogEntry& entry, std::int32_t code) const {
     const auto text = catalog_.responseCode(entry, code);
     const std::string number = "response code " + std::to_string(code);
-    if (!text) return number;
-    return number + " \"" + selectLanguage(text->description, "en") + "\"";
+    if (text) return number + " \"" + selectLanguage(text->description, "en") + "\"";
+    for (const auto& [common, meaning] : kCommonResponseCodes)
+        if (code == common) return number + " (" + meaning + ")";
+    return number;
 }
 
 ReadReport DeviceSession::read(const std::vector<std::string>& variables, bool withInputs) {
+    progress_ = {0, 0, figures()};
     auto report = readRounds({variables.begin(), variables.end()}, withInputs);
-    settleAfterActions(report.read);
+    settleAfterActions(report);
     return report;
 }
 
@@ -94,8 +171,11 @@ ReadReport DeviceSession::readRounds(std::set<std::string> wanted, bool withInpu
         settled.insert(name);
         failed.insert(name);
     };
+    // Counted on from the reads before this one in the same command.
+    const auto before = progress_;
     auto reportProgress = [&] {
-        if (hooks_.progress) hooks_.progress({settled.size(), wanted.size(), figures()});
+        progress_ = {before.done + settled.size(), before.total + wanted.size(), figures()};
+        if (hooks_.progress && !wanted.empty()) hooks_.progress(progress_);
     };
 
     // Each round reads what applies by the values held; a variable whose
@@ -173,12 +253,14 @@ ReadReport DeviceSession::readRounds(std::set<std::string> wanted, bool withInpu
         }
 
         for (const auto& planned : plan) {
-            const auto reply = exchange(*planned.sent);
+            const auto reply = exchange(*planned.sent, planned.fresh);
             if (reply.responseCode != 0) {
                 const auto code = catalog_.responseCode(*planned.sent, reply.responseCode);
                 if (!code || !isWarning(code->type)) {
+                    const auto why = "command " + std::to_string(planned.sent->command) + " answered " +
+                                     responseText(*planned.sent, reply.responseCode) + afterTries(reply.tries);
                     for (const auto& name : planned.fresh) {
-                        report.unavailable[name] = "the device answered " + responseText(*planned.sent, reply.responseCode);
+                        report.unavailable[name] = why;
                         settleWithout(name);
                     }
                     reportProgress();
@@ -197,20 +279,22 @@ ReadReport DeviceSession::readRounds(std::set<std::string> wanted, bool withInpu
                     report.read.push_back(name);
                     settled.insert(name);
                 } else {
-                    report.unavailable[name] = "the reply carried no value";
+                    report.unavailable[name] =
+                        "command " + std::to_string(planned.sent->command) + " answered without its value";
                     settleWithout(name);
                 }
             }
             reportProgress();
         }
     }
+    reportProgress(); // what was settled without a value counts too
     return report;
 }
 
-void DeviceSession::settleAfterActions(const std::vector<std::string>& readNow) {
+void DeviceSession::settleAfterActions(ReadReport& report) {
     if (!hooks_.runMethod) return;
     std::vector<std::string> methods;
-    for (const auto& name : readNow)
+    for (const auto& name : report.read)
         for (const auto& method : actionNames(evaluateVariable(bench_, name).object->postRead))
             if (!contains(methods, method)) methods.push_back(method);
     if (methods.empty()) return;
@@ -219,7 +303,11 @@ void DeviceSession::settleAfterActions(const std::vector<std::string>& readNow) 
     for (const auto& method : methods) runMethod(method);
     const auto stale = staleAfter(bench_, changedSince(bench_, before)).items;
     markStale(stale);
-    readRounds({stale.begin(), stale.end()}, false);
+    // What the device would not give again has no value now.
+    for (const auto& [name, why] : readRounds({stale.begin(), stale.end()}, false).unavailable) {
+        std::erase(report.read, name);
+        report.unavailable[name] = why;
+    }
 }
 
 } // namespace wb

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -28,6 +30,12 @@ private:
     bool interrupted_;
 };
 
+// Nothing answered at the polling address.
+class NoDeviceAnswers : public SessionStopped {
+public:
+    using SessionStopped::SessionStopped;
+};
+
 struct SessionProgress {
     std::size_t done = 0;  // variables of the current read settled
     std::size_t total = 0; // variables of the current read, as far as known
@@ -39,6 +47,9 @@ struct SessionHooks {
     // Runs one of the description's methods with a service that sends
     // through the device; true when it ran to its end.
     std::function<bool(const std::string& method)> runMethod;
+    // Runs a method that puts the device back, which nothing may cut short;
+    // runMethod where left empty.
+    std::function<bool(const std::string& method)> runMethodToItsEnd;
     std::function<void(const SessionProgress&)> progress;
     std::function<bool()> stopRequested;
 };
@@ -79,13 +90,30 @@ public:
     bool isFresh(const std::string& variable) const { return fresh_.count(variable) != 0; }
     void markStale(const std::vector<std::string>& variables);
 
-    // One exchange; throws SessionStopped when the device does not answer or
-    // the user asked to stop.
-    DeviceReply exchange(const CatalogEntry& entry);
+    // One exchange for the variables named (none: those the transaction
+    // carries); throws SessionStopped when the device does not answer or the
+    // user asked to stop, naming what it was for. What must reach the device
+    // also after a stop (putting it back as it was) goes regardless.
+    enum class OnStop { Refuse, Proceed };
+    DeviceReply exchange(const CatalogEntry& entry, const std::vector<std::string>& variables = {},
+                         OnStop onStop = OnStop::Refuse);
+
+    // What an exchange is for, as a technician knows it: "reading Salinity
+    // (command 144)".
+    std::string purpose(const CatalogEntry& entry, const std::vector<std::string>& variables = {});
+
+    // The next burst frame the device publishes within the wait (the link's
+    // time), its values fresh; none when none came. Frames heard earlier
+    // are dropped where fresh is asked. Throws SessionStopped when the user
+    // asked to stop.
+    std::optional<BurstReply> listen(std::chrono::milliseconds wait, bool fresh);
 
     // Runs a method of the description; false when it ended through its abort
     // methods, or when no method runner is attached.
     bool runMethod(const std::string& method);
+    // A method that puts the device back: the user's request to stop does
+    // not cut it short.
+    bool runMethodToItsEnd(const std::string& method);
 
     // What crossed the link since the session began.
     LinkFigures figures() const;
@@ -96,9 +124,21 @@ public:
     // The response code's text in the reply's command, or its number.
     std::string responseText(const CatalogEntry& entry, std::int32_t code) const;
 
+    // How far the reads of the current command have come: every read's
+    // variables count, those the post-read actions leave stale too.
+    const SessionProgress& progress() const { return progress_; }
+
 private:
     ReadReport readRounds(std::set<std::string> wanted, bool withInputs);
-    void settleAfterActions(const std::vector<std::string>& readNow);
+    bool stopRequested() const;
+    void takeValues(const DeviceReply& reply);
+    // The exchange without its verdict on a missing answer.
+    DeviceReply send(const CatalogEntry& entry, const std::vector<std::string>& variables, OnStop onStop);
+    // Throws where the reply is none the work can go on from; notes what it brought.
+    DeviceReply settle(const CatalogEntry& entry, const std::vector<std::string>& variables, DeviceReply reply);
+    void stopIfRequested(const std::string& when, const CatalogEntry& entry,
+                         const std::vector<std::string>& variables);
+    void settleAfterActions(ReadReport& report);
 
     Workbench& bench_;
     Device& device_;
@@ -108,6 +148,7 @@ private:
     std::uint8_t pollingAddress_ = 0;
     std::int32_t deviceStatus_ = 0;
     std::set<std::string> fresh_;
+    SessionProgress progress_;
 };
 
 } // namespace wb

@@ -1,6 +1,8 @@
 #include "workbench/device_work/writing.h"
 
 #include <algorithm>
+#include <map>
+#include <string_view>
 
 #include "common/item_kind.h"
 #include "hart/field_codec.h"
@@ -23,13 +25,18 @@ std::string shown(const host::Variant& value) { return valueJson(value).dump(); 
     throw UsageError(variable + " cannot be written: " + why);
 }
 
+void refuseMisfit(const VariableObject& variable, const host::Variant& value) {
+    if (auto why = misfit(fieldTypeOf(variable), value))
+        refuse(variable.name(), "it " + *why + ", not " + shown(value));
+}
+
 void checkValue(const VariableObject& variable, const host::Variant& value) {
     const auto name = variable.name();
     if (!typeOf(variable)) refuse(name, "its type is unknown");
     const auto& type = *typeOf(variable);
     const auto field = fieldTypeOf(variable);
     if (value.isEmpty()) refuse(name, "it needs a value");
-    if (auto why = misfit(field, value)) refuse(name, "it " + *why + ", not " + shown(value));
+    refuseMisfit(variable, value);
     const double number = value.toNumber();
     if (auto min = type.minValues.find(0); min != type.minValues.end() && min->second.isNumber() &&
                                            number < min->second.toNumber())
@@ -57,15 +64,92 @@ void checkValue(const VariableObject& variable, const host::Variant& value) {
     }
 }
 
+// The range values lie within the limits of the sensor, which the device
+// reports in the range's unit; the types leave them unbounded.
+struct SensorBound {
+    std::string_view variable, limit;
+    bool upper;
+};
+constexpr SensorBound kSensorBounds[] = {
+    {"meas_upper_range_value", "meas_upper_sensor_limit", true},
+    {"meas_lower_range_value", "meas_lower_sensor_limit", false},
+};
+
+void checkSensorBounds(Workbench& bench, const std::string& variable, const host::Variant& value) {
+    for (const auto& bound : kSensorBounds) {
+        if (bound.variable != variable) continue;
+        const auto& limit = heldValue(bench, std::string(bound.limit));
+        if (!limit.isNumber() || !value.isNumber()) continue;
+        if (bound.upper && value.toNumber() > limit.toNumber())
+            refuse(variable, shown(value) + " is above the sensor's upper limit " + shown(limit));
+        if (!bound.upper && value.toNumber() < limit.toNumber())
+            refuse(variable, shown(value) + " is below the sensor's lower limit " + shown(limit));
+    }
+}
+
 // The write transaction for the variable whose other variables apply now.
-const CatalogEntry* writeEntry(DeviceSession& session, const std::string& variable) {
-    for (const auto* entry : session.catalog().writesOf(variable))
+const CatalogEntry* writeEntry(Workbench& bench, const Catalog& catalog, const std::string& variable) {
+    for (const auto* entry : catalog.writesOf(variable))
         if (std::all_of(entry->requested.begin(), entry->requested.end(), [&](const std::string& name) {
-                return name == variable || evaluateVariable(session.bench(), name).valid;
+                return name == variable || evaluateVariable(bench, name).valid;
             }))
             return entry;
     return nullptr;
 }
+
+const CatalogEntry* writeEntry(DeviceSession& session, const std::string& variable) {
+    return writeEntry(session.bench(), session.catalog(), variable);
+}
+
+void checkWriteIn(Workbench& bench, const Catalog& catalog, const std::string& variable, const host::Variant& value,
+                  const std::string& whose) {
+    const auto state = evaluateVariable(bench, variable);
+    if (catalog.writesOf(variable).empty()) refuse(variable, "no command of the device writes it");
+    if (!state.valid) refuse(variable, "it does not apply under " + whose);
+    if (!state.writable) {
+        if (writableWhenUnlocked(bench, variable))
+            refuse(variable, "the device is locked (unlock it with: ddhost run meth_access_device)");
+        refuse(variable, "it is read-only");
+    }
+    if (!writeEntry(bench, catalog, variable)) refuse(variable, "no command writes it under " + whose);
+    checkValue(*state.object, value);
+    checkSensorBounds(bench, variable, value);
+}
+
+// The variable, what decides its attributes and what its write carries.
+std::vector<std::string> decidingValues(DeviceSession& session, const std::string& variable) {
+    auto wanted = evaluateVariable(session.bench(), variable).inputs;
+    wanted.push_back(variable);
+    for (const auto* entry : session.catalog().writesOf(variable))
+        wanted.insert(wanted.end(), entry->requested.begin(), entry->requested.end());
+    for (const auto& bound : kSensorBounds)
+        if (bound.variable == variable) wanted.emplace_back(bound.limit);
+    return wanted;
+}
+
+const std::string kDeviceValues = "the device's current values";
+
+// Gives variables values for a while; the store holds its own again after.
+class AppliedValues {
+public:
+    explicit AppliedValues(Workbench& bench) : bench_(bench) {}
+    ~AppliedValues() {
+        for (const auto& [name, value] : held_) bench_.setValue(name, value);
+        for (const auto& [name, value] : held_) evaluateVariable(bench_, name);
+    }
+    AppliedValues(const AppliedValues&) = delete;
+    AppliedValues& operator=(const AppliedValues&) = delete;
+
+    void apply(const std::string& name, const host::Variant& value) {
+        held_.emplace(name, heldValue(bench_, name)); // the first value held is the store's own
+        bench_.setValue(name, value);
+    }
+    bool applied(const std::string& name) const { return held_.count(name) != 0; }
+
+private:
+    Workbench& bench_;
+    std::map<std::string, host::Variant> held_;
+};
 
 std::vector<std::string> without(std::vector<std::string> names, const std::string& name) {
     std::erase(names, name);
@@ -89,29 +173,47 @@ bool sameOnWire(const VariableObject& variable, const host::Variant& a, const ho
     return a == b;
 }
 
+void checkHolds(Workbench& store, const std::string& variable, const host::Variant& value) {
+    refuseMisfit(*evaluateVariable(store, variable).object, value);
+}
+
 void checkWrite(DeviceSession& session, const std::string& variable, const host::Variant& value) {
-    auto& bench = session.bench();
-    const auto state = evaluateVariable(bench, variable);
-    if (session.catalog().writesOf(variable).empty()) refuse(variable, "no command of the device writes it");
-    if (!state.valid) refuse(variable, "it does not apply under the device's current values");
-    if (!state.writable) {
-        if (writableWhenUnlocked(bench, variable))
-            refuse(variable, "the device is locked (unlock it with: ddhost run meth_access_device)");
-        refuse(variable, "it is read-only");
+    checkWriteIn(session.bench(), session.catalog(), variable, value, kDeviceValues);
+}
+
+void checkWrites(Workbench& store, const Catalog& catalog, const Writes& writes, const std::string& whose) {
+    AppliedValues applied(store);
+    for (const auto& [variable, value] : writes) {
+        checkWriteIn(store, catalog, variable, value, whose);
+        applied.apply(variable, value);
     }
-    if (!writeEntry(session, variable)) refuse(variable, "no command writes it under the device's current values");
-    checkValue(*state.object, value);
+}
+
+void checkWrites(DeviceSession& session, const Writes& writes) {
+    auto& bench = session.bench();
+    std::vector<std::string> wanted;
+    for (const auto& [variable, value] : writes) {
+        const auto more = decidingValues(session, variable);
+        wanted.insert(wanted.end(), more.begin(), more.end());
+    }
+    session.read(wanted, true);
+
+    AppliedValues applied(bench);
+    for (const auto& [variable, value] : writes) {
+        // The earlier writes may make other values decide this one: those
+        // the command does not write are read as the device holds them.
+        auto unread = decidingValues(session, variable);
+        std::erase_if(unread, [&](const std::string& name) { return session.isFresh(name) || applied.applied(name); });
+        if (!unread.empty()) session.read(unread, true);
+        checkWriteIn(bench, session.catalog(), variable, value, kDeviceValues);
+        applied.apply(variable, value);
+    }
 }
 
 WriteResult writeVariable(DeviceSession& session, const std::string& variable, const host::Variant& value,
                           WriteKind kind) {
     auto& bench = session.bench();
-    // What decides its attributes and what its write carries, as the device holds it.
-    auto wanted = evaluateVariable(bench, variable).inputs;
-    wanted.push_back(variable);
-    for (const auto* entry : session.catalog().writesOf(variable))
-        wanted.insert(wanted.end(), entry->requested.begin(), entry->requested.end());
-    session.read(wanted, true);
+    session.read(decidingValues(session, variable), true);
     checkWrite(session, variable, value);
 
     auto object = evaluateVariable(bench, variable).object;

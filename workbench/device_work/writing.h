@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/variant.h"
@@ -30,9 +31,29 @@ struct WriteResult {
 // Refuses, with UsageError and one line naming the variable, what the host
 // must not send: a variable no command writes, one that does not apply or is
 // read-only under the device's current values (saying so where only the lock
-// is in the way), a value of the wrong kind or size, outside the limits, not
-// among the enumeration's entries or the index's values.
+// is in the way), a value of the wrong kind or size, outside the limits (for
+// the range values: the sensor's), not among the enumeration's entries or
+// the index's values.
 void checkWrite(DeviceSession& session, const std::string& variable, const host::Variant& value);
+
+// Refuses, with UsageError naming the variable, a value its type cannot hold
+// (kind, size, signedness, text length, a date of the calendar), as the store
+// evaluates the type.
+void checkHolds(Workbench& store, const std::string& variable, const host::Variant& value);
+
+// Variables and the values to write into them, in the order they go out.
+using Writes = std::vector<std::pair<std::string, host::Variant>>;
+
+// Checks every write of one piece of work before the first is sent, each as
+// checkWrite does, against the store as the earlier writes will leave it (an
+// access code written first unlocks what follows). whose names what the
+// store holds in the refusals ("the device's current values"). The store
+// holds its own values again afterwards.
+void checkWrites(Workbench& store, const Catalog& catalog, const Writes& writes, const std::string& whose);
+
+// Reads from the device what decides the writes' attributes, then checks
+// them all against the device's values.
+void checkWrites(DeviceSession& session, const Writes& writes);
 
 // Writes one variable as a host does: reads what decides its attributes from
 // the device, checks the write, runs the pre-edit and post-edit actions (for
