@@ -25,21 +25,23 @@ inline bool pseudoTerminals() {
 
 // ddhost as a second process, such as `ddhost sim --pty`: the first line of
 // the stream watched, its exit status, and SIGTERM when the test is done with
-// it, failed or not. The other stream goes nowhere, so that no runner waits
-// on it.
+// it, failed or not. The other stream goes to a file where one is named,
+// otherwise nowhere, so that no runner waits on it.
 class DdhostProcess {
 public:
     enum class Watch { Output, Errors };
 
     // args: what follows "ddhost" on its command line.
-    explicit DdhostProcess(std::vector<std::string> args, Watch watch = Watch::Output) {
+    explicit DdhostProcess(std::vector<std::string> args, Watch watch = Watch::Output,
+                           const std::string& otherFile = "") {
         if (pipe(pipe_) != 0) return;
         const int watched = watch == Watch::Output ? STDOUT_FILENO : STDERR_FILENO;
         const int other = watch == Watch::Output ? STDERR_FILENO : STDOUT_FILENO;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, other, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, other, otherFile.empty() ? "/dev/null" : otherFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, pipe_[1], watched);
         posix_spawn_file_actions_addclose(&actions, pipe_[0]);
         args.insert(args.begin(), DD_DDHOST);

@@ -299,8 +299,10 @@ TEST(Ddhost, MenuShowsLabelsValuesAndWhatCannotBeEdited) {
 
     const auto locked = ddhost({"menu", "menu_Simulation", "--lang", "de"});
     EXPECT_EQ(locked.out, "Simulation\n"
-                          "├─ Ausw.Typ: -  [read-only]\n"
-                          "└─ Sim.wert  [read-only]  [not valid]\n");
+                          "├─ Ausw.Typ: -  [nur lesbar]\n"
+                          "└─ Sim.wert  [nur lesbar]  [ungültig]\n");
+    EXPECT_NE(ddhost({"menu", "menu_Simulation"}).out.find("└─ Sim.value  [read-only]  [not valid]\n"),
+              std::string::npos);
 
     const auto unresolved = ddhost({"menu", "menu_pv_ranges", "--without", "dynamic_variables:1"});
     EXPECT_NE(unresolved.out.find("(reference not resolved)"), std::string::npos);

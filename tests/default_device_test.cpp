@@ -62,7 +62,8 @@ TEST(DefaultDevice, KeepsWhatOneCommandWroteForTheNext) {
 
     // A new command meets the device as the write left it.
     r = ddhost({"read", "manu_salinity", "manu_mode", "manu_alarm_enable_code", "--json"});
-    EXPECT_EQ(r.out, R"({"manu_salinity":2.5,"manu_mode":1,"manu_alarm_enable_code":"unlocked"})"
+    EXPECT_EQ(r.out, R"({"values":{"manu_salinity":2.5,"manu_mode":1,"manu_alarm_enable_code":"unlocked"},)"
+                     R"("units":{"manu_salinity":"%"},"not_applicable":[],"unavailable":{}})"
                      "\n");
     r = ddhost({"diff", before});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
@@ -147,7 +148,9 @@ TEST(DefaultDevice, ASecondCommandWaitsForTheFirstAndNeitherLosesTheOthersWrites
         EXPECT_EQ(other.exitCode(), 0);
     }
     const auto r = ddhost({"read", "manu_salinity", "manu_temperature_offset", "--json"});
-    EXPECT_EQ(r.out, R"({"manu_salinity":3.5,"manu_temperature_offset":1.5})"
+    EXPECT_EQ(r.out, R"({"values":{"manu_salinity":3.5,"manu_temperature_offset":1.5},)"
+                     R"("units":{"manu_salinity":"%","manu_temperature_offset":"°C"},"not_applicable":[],)"
+                     R"("unavailable":{}})"
                      "\n");
 }
 

@@ -116,7 +116,11 @@ TEST(NothingReachesTheDevice, AWriteIsCheckedAsTheEarlierWritesLeaveTheDevice) {
                            "manu_output_lin_high_meas=100"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto read = ddhost({"read", "--device", served.device(), "manu_mode", "manu_output_lin_high_meas", "--json"});
-    EXPECT_EQ(read.out, "{\"manu_mode\":1,\"manu_output_lin_high_meas\":100.0}\n") << read.err;
+    EXPECT_EQ(read.out,
+              R"({"values":{"manu_mode":1,"manu_output_lin_high_meas":100.0},)"
+              R"("units":{"manu_output_lin_high_meas":"%SAT"},"not_applicable":[],"unavailable":{}})"
+              "\n")
+        << read.err;
 }
 
 TEST(NothingReachesTheDevice, ADownloadAndItsDryRunCheckTheWholeFileBeforeSendingAnything) {

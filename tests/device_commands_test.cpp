@@ -62,11 +62,34 @@ TEST(DeviceCommands, ConnectShowsIdentityAndStatusOrNamesWhatIsMissing) {
 }
 
 TEST(DeviceCommands, ReadShowsValuesAndNeverTheAccessCode) {
-    auto r = ddhost({"read", "manu_mode", "manu_relay_PID_Kp", "manu_alarm_enable_code", "--json"});
+    auto r = ddhost({"read", "manu_mode", "manu_relay_PID_Kp", "manu_alarm_enable_code", "manu_salinity", "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "{\"manu_mode\":0,\"manu_relay_PID_Kp\":null,\"manu_alarm_enable_code\":\"locked\"}\n");
-    r = ddhost({"read", "manu_relay_PID_Kp", "manu_salinity", "--lang", "de"});
-    EXPECT_EQ(r.out, "Kp (manu_relay_PID_Kp): not applicable\nSalzgehalt (manu_salinity): 0.0 %\n");
+    EXPECT_EQ(r.out, R"({"values":{"manu_mode":0,"manu_alarm_enable_code":"locked","manu_salinity":0.0},)"
+                     R"("units":{"manu_salinity":"%"},"not_applicable":["manu_relay_PID_Kp"],"unavailable":{}})"
+                     "\n");
+    r = ddhost({"read", "manu_relay_PID_Kp", "manu_salinity", "manu_alarm_enable_code", "--lang", "de"});
+    EXPECT_EQ(r.out, "Kp (manu_relay_PID_Kp): nicht zutreffend\nSalzgehalt (manu_salinity): 0.0 %\n"
+                     "Sicherheitsverriegelung (manu_alarm_enable_code): gesperrt\n");
+}
+
+TEST(DeviceCommands, ValuesShowTheUnitTheDeviceUsesAndOnlySettings) {
+    // Temperatures from a unit variable and from constant units read alike.
+    const auto read = ddhost({"read", "manu_meas_value_sv", "manu_meas_value_temperature", "manu_temperature_offset"});
+    std::istringstream lines(read.out);
+    int temperatures = 0;
+    const std::string celsius = " °C";
+    for (std::string line; std::getline(lines, line); ++temperatures)
+        EXPECT_EQ(line.substr(line.size() - std::min(line.size(), celsius.size())), celsius) << line;
+    EXPECT_EQ(temperatures, 3) << read.out;
+
+    const auto r = ddhost({"write", unlock(), "manu_mode=%SAT"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // What was there before reads in the unit of before.
+    EXPECT_NE(r.out.find("PV URV (meas_upper_range_value): 200.00 %SAT (was 20.00 mg/l)\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("PV USL (meas_upper_sensor_limit): 200.00 (was 20.00)\n"), std::string::npos) << r.out;
+    for (const char* never : {"Not used", "degC", "unit_manu_mode", "(unit_"})
+        EXPECT_EQ(r.out.find(never), std::string::npos) << never << "\n" << r.out;
 }
 
 TEST(DeviceCommands, WriteRefusesWithOneLineOrWritesAndReadsBack) {
@@ -80,7 +103,7 @@ TEST(DeviceCommands, WriteRefusesWithOneLineOrWritesAndReadsBack) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Security locking (manu_alarm_enable_code): locked -> unlocked\n"), std::string::npos);
     EXPECT_NE(r.out.find("Salinity (manu_salinity): 0.0 % -> 2.5 %\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Temp.correct. (manu_temperature_offset): 0.0 degC -> 1.5 degC\n"
+    EXPECT_NE(r.out.find("Temp.correct. (manu_temperature_offset): 0.0 °C -> 1.5 °C\n"
                          "  read back 1 variable the write left stale"),
               std::string::npos)
         << r.out;
@@ -137,6 +160,85 @@ TEST(DeviceCommands, DiffAndDownloadBringTheDeviceToAConfiguration) {
     EXPECT_EQ(readJsonFile(after)["values"]["manu_salinity"], 2.5);
 }
 
+TEST(DeviceCommands, DiffListsEachSettingOnceAndNoBookkeeping) {
+    const auto uploaded = temporary("diff-once-a.json");
+    ASSERT_EQ(ddhost({"upload", "--out", uploaded}).status, 0);
+    auto changed = readJsonFile(uploaded);
+    ASSERT_TRUE(changed["values"].contains("phys_tag_desc"));
+    ASSERT_TRUE(changed["values"].contains("unit_manu_mode"));
+    // As an upload after a new tag and a mode change finds them: the tag under both its names.
+    changed["values"]["tag"] = changed["values"]["phys_tag_desc"] = "TANK 3";
+    changed["values"]["manu_mode"] = 1;
+    changed["values"]["unit_manu_mode"] = 242;
+    const auto edited = temporary("diff-once-b.json");
+    std::ofstream(edited) << changed.dump();
+
+    const struct {
+        const char* language;
+        std::string differences;
+    } cases[] = {
+        {"en", "Oper.mode (manu_mode): mg/l -> %SAT\nTag (tag, phys_tag_desc): DO 1 -> TANK 3\n2 variables differ\n"},
+        {"fr", "Repère (tag, phys_tag_desc): DO 1 -> TANK 3\n2 variables diffèrent\n"},
+        {"de", "Meßstelle (tag, phys_tag_desc): DO 1 -> TANK 3\n2 Variablen unterscheiden sich\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const auto r = ddhost({"diff", uploaded, edited, "--lang", c.language});
+        EXPECT_EQ(r.status, 1);
+        ASSERT_GE(r.out.size(), c.differences.size());
+        EXPECT_EQ(r.out.substr(r.out.size() - c.differences.size()), c.differences) << r.out;
+    }
+    EXPECT_NE(ddhost({"diff", uploaded, "--lang", "de"}).out.find("+++ das Gerät (sim)"), std::string::npos);
+    EXPECT_NE(ddhost({"diff", uploaded, uploaded, "--lang", "fr"}).out.find("\nAucune différence\n"),
+              std::string::npos);
+}
+
+TEST(DeviceCommands, EveryCommandOffersTheLanguagesThatExistAndTakesEach) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"show", "manu_mode"}, {"menu"},   {"run", "loop_test"}, {"edit", "manu_salinity=1"}, {"connect"},
+        {"upload"},            {"read", "manu_mode"}, {"write", "manu_salinity=1"}, {"download", "x.json"},
+        {"diff", "x.json"},    {"monitor"}};
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0]);
+        auto help = command;
+        help.push_back("--help");
+        const auto r = ddhost(help);
+        const auto option = r.out.find("--lang");
+        ASSERT_NE(option, std::string::npos) << r.out;
+        const auto offered = r.out.substr(option, r.out.find("\n", r.out.find(":", option)) - option);
+        EXPECT_NE(offered.find("en, fr, de, kt"), std::string::npos) << offered;
+        EXPECT_EQ(offered.find("kt, "), std::string::npos) << offered; // nothing beyond them
+    }
+    for (const char* language : {"en", "fr", "de", "kt"}) {
+        const auto r = ddhost({"connect", "--lang", language});
+        EXPECT_EQ(r.status, 0) << language << ": " << r.err;
+    }
+    EXPECT_EQ(ddhost({"connect", "--lang", "it"}).err, "ddhost: unknown language 'it': use one of en, fr, de, kt\n");
+}
+
+TEST(DeviceCommands, HostWordsReadInTheLanguage) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {{"connect", "--lang", "en"}, {"Device at polling address 0\n", "\nStatus\n", ": none\n"}},
+        {{"connect", "--lang", "fr"}, {"Appareil à l'adresse d'interrogation 0\n", "\nÉtat\n", ": aucun\n"}},
+        {{"connect", "--lang", "de"}, {"Gerät an Polling-Adresse 0\n", "\nStatus\n", ": keine\n"}},
+        {{"connect", "--lang", "kt"}, {"Device at polling address 0\n", "\nStatus\n", ": none\n"}},
+        {{"show", "manu_salinity", "--lang", "fr"},
+         {"  Unité       %\n", "  Formats     affichage .1f, saisie %G\n", "  Accès       lecture seule\n"}},
+        {{"show", "manu_salinity", "--lang", "de"},
+         {"  Einheit     %\n", "  Formate     Anzeige .1f, Eingabe %G\n", "  Zugriff     nur Lesen\n"}},
+        {{"monitor", "--count", "1", "--interval", "0", "--lang", "fr"}, {"  état "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        const auto r = ddhost(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        for (const auto& text : c.shown) EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+    }
+}
+
 TEST(DeviceCommands, MonitorPrintsSamples) {
     auto r = ddhost({"monitor", "--count", "2", "--interval", "0", "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -147,6 +249,11 @@ TEST(DeviceCommands, MonitorPrintsSamples) {
         const auto sample = nlohmann::json::parse(line);
         EXPECT_TRUE(sample["values"]["manu_meas_value_main"].is_number());
         EXPECT_TRUE(sample["values"].contains("xmtr_specific_status_0"));
+        EXPECT_EQ(sample["units"]["manu_meas_value_main"], "mg/l");
+        EXPECT_EQ(sample["units"]["manu_meas_value_temperature"], "°C");
+        EXPECT_FALSE(sample["units"].contains("xmtr_specific_status_0"));
+        EXPECT_TRUE(sample["not_applicable"].is_array());
+        EXPECT_TRUE(sample["unavailable"].is_object());
         ++samples;
     }
     EXPECT_EQ(samples, 2);
@@ -242,7 +349,9 @@ TEST(DeviceCommandsOverAPty, WritesStayWithTheDeviceAndASilentDeviceLeavesNoFile
         ServedTransmitter served(unlocked);
         ASSERT_EQ(ddhost({"write", "--device", served.device(), "manu_salinity=3"}).status, 0);
         const auto r = ddhost({"read", "--device", served.device(), "manu_salinity", "--json"});
-        EXPECT_EQ(r.out, "{\"manu_salinity\":3.0}\n");
+        EXPECT_EQ(r.out, R"({"values":{"manu_salinity":3.0},"units":{"manu_salinity":"%"},"not_applicable":[],)"
+                         R"("unavailable":{}})"
+                         "\n");
     }
     ServedTransmitter::Setup tenReplies;
     tenReplies.replies = 10;

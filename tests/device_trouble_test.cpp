@@ -190,6 +190,13 @@ TEST(FailedExchanges, NameWhatTheTechnicianKnows) {
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.err, "ddhost: 1 variable without value\n");
+    // In JSON the reason stands under the values the device would not give.
+    r = ddhost({"read", "--device", busyToMembers.device(), "manu_salinity", "tag", "--json"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, R"({"values":{"tag":"DO 1"},"units":{},"not_applicable":[],)"
+                     R"("unavailable":{"manu_salinity":"command 144 answered response code 32 (busy) after 4 tries"}})"
+                     "\n");
+    EXPECT_EQ(r.err, "ddhost: 1 variable without value\n");
 }
 
 TEST(LinkOptions, RetriesPreamblesAndTheSecondaryMasterReachTheLine) {

@@ -347,7 +347,7 @@ TEST_F(DeviceFixture, ADiffNamesWhatDiffersWithLabelsAndUnitsInTheLanguage) {
     ASSERT_NE(salinity, differences.end());
     EXPECT_EQ(salinity->label, "Salzgehalt");
     EXPECT_EQ(salinity->right, "2.5 %");
-    EXPECT_EQ(differences.back().right, "not applicable");
+    EXPECT_EQ(differences.back().right, "nicht zutreffend");
 }
 
 TEST_F(DeviceFixture, ADownloadWritesWhatDiffersInAnOrderTheDeviceAccepts) {

@@ -225,6 +225,19 @@ TEST_F(MethodOnSilentSimulator, NoAnswerIsMinusThreeAfterTheRetriesAndTakesBound
     EXPECT_LT(figures.linkTime, 2s); // four tries of command 0, each given up after RT1
 }
 
+// The code 22 (00 16) written and echoed shows as stars, its checksum too.
+void expectCodeHidden(const std::string& trace) {
+    int writes = 0;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" cmd 145 ") == std::string::npos) continue;
+        ++writes;
+        EXPECT_EQ(line.find(" 00 16"), std::string::npos) << line;
+        EXPECT_EQ(line.substr(line.size() - 6), " ** **") << line; // the code's low byte, then the checksum
+    }
+    EXPECT_GE(writes, 2) << trace;
+}
+
 TEST(DdhostWithSimulator, RunsAMethodAgainstTheSimulatorAndTracesTheFrames) {
     testing_support::ScopedAccessCodes codes("22", "4711");
     const auto dir = std::filesystem::temp_directory_path() / ("ddhost-sim-" + std::to_string(getpid()));
@@ -240,6 +253,7 @@ TEST(DdhostWithSimulator, RunsAMethodAgainstTheSimulatorAndTracesTheFrames) {
     for (std::string line; std::getline(err, line);) headers.push_back(line.substr(0, line.find(" bc ")));
     EXPECT_EQ(headers, (Lines{"> STX short 0 cmd 0", "< ACK short 0 cmd 0", "> STX long 1A-C3-0A1B2C cmd 145",
                               "< ACK long 1A-C3-0A1B2C cmd 145"}));
+    expectCodeHidden(result.err);
 }
 
 // A signal that ends the simulator also has it write its device file: the
@@ -256,11 +270,18 @@ TEST(DdhostWithSimulator, TwoProcessesTalkOverAPseudoTerminal) {
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
         std::filesystem::remove(state);
-        testing_support::SimulatorProcess simulator({"--state", state, "--pace", "0"});
+        const auto simulatorTrace = (dir / "sim-trace.txt").string();
+        testing_support::SimulatorProcess simulator({"--state", state, "--pace", "0", "--trace-frames"},
+                                                    simulatorTrace);
         const std::string path = simulator.firstLine();
-        const auto result = testing_support::ddhost({"run", "meth_access_device", "--device", "pty:" + path,
-                                                     "--script", script, "--transcript", (dir / "run.jsonl").string()});
+        const auto result =
+            testing_support::ddhost({"run", "meth_access_device", "--device", "pty:" + path, "--script", script,
+                                     "--transcript", (dir / "run.jsonl").string(), "--trace-frames"});
         const int status = simulator.stop(signal);
+        // Both ends trace the code's write and echo without the code.
+        expectCodeHidden(result.err);
+        std::ifstream traced(simulatorTrace);
+        expectCodeHidden(std::string(std::istreambuf_iterator<char>(traced), std::istreambuf_iterator<char>()));
 
         EXPECT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
         EXPECT_EQ(result.status, 0) << result.err;

@@ -130,7 +130,10 @@ TEST(MonitorMisses, DdhostShowsTheMissingSampleGoesOnAndFailsOnlyWhenNoneCame) {
     EXPECT_EQ(samples[0]["missing"],
               "the device did not answer reading Meas.value and Secondary Value (command 3) after 4 tries");
     EXPECT_FALSE(samples[0].contains("values"));
-    for (int i : {1, 2}) EXPECT_TRUE(samples[i]["values"]["manu_meas_value_main"].is_number()) << samples[i];
+    for (int i : {1, 2}) {
+        EXPECT_TRUE(samples[i]["values"]["manu_meas_value_main"].is_number()) << samples[i];
+        EXPECT_EQ(samples[i]["units"]["manu_meas_value_main"], "mg/l") << samples[i];
+    }
 
     r = ddhost({"monitor", "--device", served.device(), "--count", "1", "--interval", "0"});
     EXPECT_NE(r.out.find("  Meas.value "), std::string::npos) << r.out;
@@ -237,6 +240,10 @@ TEST(MonitorBurst, ShowsTheBurstFramesValuesWithoutPollingAndTurnsBurstOffAtTheE
         // What the burst command (3, the one carrying the most) publishes.
         for (const char* name : {"manu_meas_value_main", "manu_meas_value_sv", "meas_analog_value"})
             EXPECT_TRUE(sample["values"][name].is_number()) << name << " in " << sample;
+        EXPECT_EQ(sample["units"]["meas_analog_value"], "mA") << sample;
+        // A watched value the frame does not carry is named, not left out.
+        EXPECT_EQ(sample["unavailable"]["manu_meas_value_temperature"], "not in the burst frame") << sample;
+        EXPECT_FALSE(sample["values"].contains("manu_meas_value_temperature")) << sample;
     }
     Lines requests;
     std::size_t bursts = 0;

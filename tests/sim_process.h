@@ -11,7 +11,9 @@ namespace testing_support {
 // those; its first line of output is the terminal's path.
 class SimulatorProcess : public DdhostProcess {
 public:
-    explicit SimulatorProcess(const std::vector<std::string>& arguments = {}) : DdhostProcess(withPty(arguments)) {
+    // With an error file, its standard error (a frame trace) goes there.
+    explicit SimulatorProcess(const std::vector<std::string>& arguments = {}, const std::string& errorFile = "")
+        : DdhostProcess(withPty(arguments), Watch::Output, errorFile) {
         firstLine();
     }
 

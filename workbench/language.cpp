@@ -47,6 +47,12 @@ bool isLanguage(std::string_view code) {
     return false;
 }
 
+std::string languageList() {
+    std::string list;
+    for (auto code : kLanguages) list += (list.empty() ? "" : ", ") + std::string(code);
+    return list;
+}
+
 std::string selectLanguage(std::string_view text, std::string_view language) {
     auto parts = segments(text);
     auto english = [&]() -> std::string {

@@ -10,6 +10,9 @@ inline constexpr std::string_view kLanguages[] = {"en", "fr", "de", "kt"};
 
 bool isLanguage(std::string_view code);
 
+// The language codes as a list for help texts: "en, fr, de, kt".
+std::string languageList();
+
 // The segment of a multi-language text for one language code, as a user
 // reads it. English is the default segment, or the "en" segment where the
 // default is empty; a language the text lacks falls back to English. In kt

@@ -26,12 +26,6 @@ namespace ddhost {
 
 namespace {
 
-std::string languages() {
-    std::string list;
-    for (auto code : wb::kLanguages) list += (list.empty() ? "" : ", ") + std::string(code);
-    return list;
-}
-
 // The parser's message as one line, with the arguments it quotes shortened.
 std::string parseErrorLine(const std::string& message, const std::vector<std::string>& args) {
     std::string line = wb::shown(message, std::string::npos);
@@ -105,7 +99,7 @@ void addServiceOptions(CLI::App& command, Options& options) {
                        "whole when the run ends (access codes show as ***)")
         ->type_name("FILE")
         ->check(kNotEmpty);
-    command.add_option("--lang", options.language, "Language of dialogs: " + languages())
+    command.add_option("--lang", options.language, "Language of dialogs: " + wb::languageList())
         ->capture_default_str();
     addDeviceOptions(command, options.device);
 }
@@ -134,13 +128,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     show->add_option("NAME", options.name, "Item name")->required()->check(kNotEmpty);
     addStateOptions(*show, options, true);
     show->add_flag("--json", options.json, "Print JSON");
-    show->add_option("--lang", options.language, "Language of texts: " + languages())
+    show->add_option("--lang", options.language, "Language of texts: " + wb::languageList())
         ->capture_default_str();
 
     auto* menu = app.add_subcommand("menu", "A menu tree with labels and current values");
     menu->add_option("MENU", options.name, "Menu name")->capture_default_str()->check(kNotEmpty);
     addStateOptions(*menu, options, true);
-    menu->add_option("--lang", options.language, "Language of texts: " + languages())
+    menu->add_option("--lang", options.language, "Language of texts: " + wb::languageList())
         ->capture_default_str();
     addMenuDeviceOptions(*menu, options);
     menu->footer("Default menu: root_menu. Values show where the menu shows them; [read-only] marks "
@@ -205,7 +199,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                                 "Bring the default transmitter (--device sim) back to the factory's state");
     pty->excludes(reset);
     sim->add_flag("--trace-frames", options.device.traceFrames,
-                  "Print every frame heard and sent, in hex with its decoded header, on standard error")
+                  "Print every frame heard and sent, in hex with its decoded header, on standard error; "
+                  "the access code's bytes show as **")
         ->needs(pty);
     sim->add_option("--state", options.deviceFile,
                     "Device file: the transmitter starts from it where it exists and writes its state "
@@ -261,7 +256,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     options.diagnostics = &err;
     const auto command = [&] {
         if (!wb::isLanguage(options.language))
-            throw wb::UsageError("unknown language " + wb::inQuotes(options.language) + ": use one of " + languages());
+            throw wb::UsageError("unknown language " + wb::inQuotes(options.language) +
+                                 ": use one of " + wb::languageList());
         if (info->parsed()) return infoCommand(options, out);
         if (items->parsed()) return itemsCommand(options, out);
         if (show->parsed()) return showCommand(options, out);

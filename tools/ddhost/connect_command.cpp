@@ -10,6 +10,7 @@
 #include "workbench/device_work/identity.h"
 #include "workbench/device_work/variable_state.h"
 #include "workbench/export.h"
+#include "workbench/host_words.h"
 #include "workbench/input_text.h"
 #include "workbench/value_text.h"
 
@@ -30,7 +31,8 @@ void status(wb::Workbench& bench, const std::string& variable, std::int64_t valu
     auto object = bench.find<wb::VariableObject>(variable, dd::kVariable);
     wb::evaluateItem(bench, *object);
     const auto texts = wb::bitTexts(*object, value, language);
-    out << "  " << wb::labelText(*object, language) << ": " << (texts.empty() ? "none" : "") << "\n";
+    out << "  " << wb::labelText(*object, language) << ": " << (texts.empty() ? wb::word(wb::Word::None, language) : "")
+        << "\n";
     for (const auto& text : texts) out << "    " << text << "\n";
 }
 
@@ -98,7 +100,7 @@ int show(Connection& connection, const Options& options, std::ostream& out) {
     auto& bench = connection.bench();
     const auto& language = options.language;
     connection.connect();
-    out << "Device at polling address " << options.pollingAddress << "\n";
+    out << wb::word(wb::Word::DeviceAtAddress, language, std::to_string(options.pollingAddress)) << "\n";
     for (const auto& name : session.catalog().identification().carried) line(bench, name, language, out);
 
     // The status the device reports: in every reply, and in its additional status.
@@ -106,7 +108,7 @@ int show(Connection& connection, const Options& options, std::ostream& out) {
     for (const auto& name : session.catalog().deviceVariables())
         if (session.catalog().hasClass(name, wb::kDiagnosticClass)) additional.push_back(name);
     session.read(additional);
-    out << "Status\n";
+    out << wb::word(wb::Word::StatusHeading, language) << "\n";
     status(bench, session.catalog().deviceStatusVariable(), session.deviceStatus(), language, out);
     for (const auto& name : additional)
         status(bench, name, static_cast<std::int64_t>(wb::heldValue(bench, name).toNumber()), language, out);

@@ -15,10 +15,10 @@ std::string labelled(wb::Workbench& bench, const std::string& variable, const st
 }
 
 std::string shownValue(wb::Workbench& bench, const std::string& variable, const host::Variant& value,
-                       const std::string& language) {
+                       const std::string& language, const wb::UnitValues& unitsThen) {
     const auto object = bench.find<wb::VariableObject>(variable, dd::kVariable);
     bench.ensureEvaluated(*object); // its entries and format, in a store not evaluated yet
-    return wb::valueWithUnit(bench, *object, value, language);
+    return wb::valueWithUnit(bench, *object, value, language, unitsThen);
 }
 
 std::vector<std::string> wayOutLines(wb::Workbench& bench, const wb::ChangeRecordingDevice& device,

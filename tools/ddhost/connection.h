@@ -12,15 +12,17 @@
 #include "workbench/device.h"
 #include "workbench/device_work/device_changes.h"
 #include "workbench/device_work/session.h"
+#include "workbench/value_text.h"
 
 namespace ddhost {
 
 // "Label (name)", as the device commands name a variable.
 std::string labelled(wb::Workbench& bench, const std::string& variable, const std::string& language);
 
-// A value of the variable with its unit, as the store holds the unit.
+// A value of the variable with the unit the store holds, or the unit of then
+// where unitsThen has its unit variable.
 std::string shownValue(wb::Workbench& bench, const std::string& variable, const host::Variant& value,
-                       const std::string& language);
+                       const std::string& language, const wb::UnitValues& unitsThen = {});
 
 // What became of the device, in a few lines: the changes it confirmed, those
 // sent without a reply, and whether it is left unlocked. Access codes show

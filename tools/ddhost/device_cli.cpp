@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "tools/ddhost/option_checks.h"
+#include "workbench/language.h"
 
 namespace ddhost {
 
@@ -25,7 +26,7 @@ void addLinkOptions(CLI::App& command, Options& options) {
     addDeviceOptions(command, options.liveDevice);
     command.add_option("--poll", options.pollingAddress, "Polling address of the device, 0 to 63")
         ->capture_default_str();
-    command.add_option("--lang", options.language, "Language of labels, values and dialogs: en, fr, de, kt, it")
+    command.add_option("--lang", options.language, "Language of labels, values and dialogs: " + wb::languageList())
         ->capture_default_str();
 }
 

@@ -9,6 +9,7 @@
 #include "sim/device_file.h"
 #include "sim/simulator.h"
 #include "tools/ddhost/option_checks.h"
+#include "workbench/device_work/trace_secrets.h"
 #include "workbench/input_text.h"
 #include "tools/ddhost/state_folder.h"
 #include "workbench/link_device.h"
@@ -60,7 +61,8 @@ void addDeviceOptions(CLI::App& command, DeviceOptions& options) {
         ->capture_default_str()
         ->check(kNotEmpty);
     command.add_flag("--trace-frames", options.traceFrames,
-                     "Print every frame sent and received, in hex with its decoded header, on standard error");
+                     "Print every frame sent and received, in hex with its decoded header, on standard error; "
+                     "the access code's bytes show as **");
     command.add_option("--retries", options.link.retries,
                        "Further tries of a request that got no usable reply (none, a broken one, busy), 0 to " +
                            std::to_string(kMostRetries))
@@ -89,8 +91,14 @@ std::unique_ptr<wb::Device> openDevice(const DeviceOptions& options, std::ostrea
         throw wb::UsageError(e.what());
     }
     if (options.traceFrames)
-        device->setTrace([&trace](const hart::TraceEntry& entry) { trace << hart::traceLine(entry) << "\n"; });
+        device->setTrace([&trace, frames = secretKeepingTrace()](const hart::TraceEntry& entry) {
+            trace << frames->line(entry) << "\n";
+        });
     return device;
+}
+
+std::shared_ptr<hart::FrameTrace> secretKeepingTrace() {
+    return std::make_shared<hart::FrameTrace>(wb::accessCodeFields());
 }
 
 std::unique_ptr<sim::Simulator> simulatedTransmitter(const std::string& faults, const std::string& deviceFile) {

@@ -11,6 +11,10 @@ namespace CLI {
 class App;
 }
 
+namespace hart {
+class FrameTrace;
+}
+
 namespace sim {
 class Simulator;
 }
@@ -35,6 +39,10 @@ void addDeviceOptions(CLI::App& command, DeviceOptions& options);
 // Throws wb::UsageError for a malformed --device or a port that cannot be
 // opened. Frames are traced to trace.
 std::unique_ptr<wb::Device> openDevice(const DeviceOptions& options, std::ostream& trace);
+
+// Frame trace lines that show the access code's bytes, wherever a frame
+// carries it, as "**".
+std::shared_ptr<hart::FrameTrace> secretKeepingTrace();
 
 // The simulated transmitter of --device sim and ddhost sim: the factory's
 // configuration, or a device file's where one is given, and the faults of a

@@ -1,6 +1,7 @@
 #include "tools/ddhost/connection.h"
 #include "workbench/device_work/config_diff.h"
 #include "workbench/device_work/configuration.h"
+#include "workbench/host_words.h"
 
 namespace ddhost {
 
@@ -17,17 +18,20 @@ int diffCommand(const Options& options, std::ostream& out) {
         Connection connection(options, options.liveDevice, out);
         connection.connect();
         right = wb::configurationOf(connection.session(), connection.session().readAll(), options.liveDevice.device);
-        rightName = "the device (" + options.liveDevice.device + ")";
+        rightName = wb::word(wb::Word::TheDevice, options.language, options.liveDevice.device);
     }
     out << "--- " << options.arguments[0] << " (" << left.time << ")\n";
     out << "+++ " << rightName << " (" << right.time << ")\n";
     const auto differences = wb::compareConfigurations(left, right, options.language);
-    for (const auto& d : differences)
-        out << d.label << " (" << d.variable << "): " << d.left << " -> " << d.right << "\n";
+    for (const auto& d : differences) {
+        std::string variables = d.variable;
+        for (const auto& alike : d.alike) variables += ", " + alike;
+        out << d.label << " (" << variables << "): " << d.left << " -> " << d.right << "\n";
+    }
     const auto count = differences.size();
-    out << (count == 0   ? std::string("No differences")
-            : count == 1 ? std::string("1 variable differs")
-                         : std::to_string(count) + " variables differ")
+    out << (count == 0   ? wb::word(wb::Word::NoDifferences, options.language)
+            : count == 1 ? wb::word(wb::Word::OneDiffers, options.language)
+                         : wb::word(wb::Word::SomeDiffer, options.language, std::to_string(count)))
         << "\n";
     return differences.empty() ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "workbench/device_work/configuration.h"
 #include "workbench/export.h"
 #include "workbench/input_text.h"
+#include "workbench/host_words.h"
 #include "workbench/language.h"
 #include "workbench/value_text.h"
 #include "workbench/variable_objects.h"
@@ -76,14 +77,11 @@ private:
         wb::evaluateItem(bench_, *object);
         const auto json = wb::itemJson(*object);
         std::string line = label(dd::kVariable, name);
-        if (qualifiers.count(0)) {
-            line += ": " + wb::valueText(*object, object->currentValue, language_);
-            if (json.contains("constant_unit"))
-                line += " " + wb::selectLanguage(json["constant_unit"].get<std::string>(), language_);
-        }
+        if (qualifiers.count(0)) line += ": " + wb::valueWithUnit(bench_, *object, object->currentValue, language_);
         const bool writable = json.contains("handling") && json["handling"].value("write", false);
-        if (qualifiers.count(1) || (json.contains("handling") && !writable)) line += "  [read-only]";
-        if (!json.value("validity", true)) line += "  [not valid]";
+        if (qualifiers.count(1) || (json.contains("handling") && !writable))
+            line += "  " + wb::word(wb::Word::ReadOnlyMark, language_);
+        if (!json.value("validity", true)) line += "  " + wb::word(wb::Word::NotValidMark, language_);
         out_ << prefix << line << "\n";
     }
 

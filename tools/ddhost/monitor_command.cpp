@@ -7,6 +7,7 @@
 #include "common/access_codes.h"
 #include "workbench/device_work/monitor.h"
 #include "workbench/export.h"
+#include "workbench/host_words.h"
 #include "workbench/value_text.h"
 
 namespace ddhost {
@@ -48,19 +49,30 @@ Shown shown(wb::DeviceSession& session, const wb::Sample& sample, const std::str
     return result;
 }
 
-wb::Json sampleJson(const wb::Sample& sample) {
-    wb::Json values = wb::Json::object();
-    for (const auto& [name, value] : sample.values) values[name] = wb::valueJson(value);
-    return {{"time", sample.time}, {"device_status", sample.deviceStatus}, {"values", std::move(values)}};
+// Each watched variable under what the sample gave: a value (with its unit
+// where it has one), not applicable, no value.
+wb::Json sampleJson(wb::Workbench& bench, const wb::Sample& sample, const std::string& language) {
+    wb::Json values = wb::Json::object(), units = wb::Json::object(), unavailable = wb::Json::object();
+    for (const auto& [name, value] : sample.values) {
+        values[name] = wb::valueJson(value);
+        if (const auto unit = wb::unitText(bench, name, language); !unit.empty()) units[name] = unit;
+    }
+    for (const auto& [name, why] : sample.unavailable) unavailable[name] = why;
+    return {{"time", sample.time},     {"device_status", sample.deviceStatus},
+            {"values", values},        {"units", units},
+            {"not_applicable", sample.notApplicable}, {"unavailable", unavailable}};
 }
 
 // A sample the device did not give, in the form of the others.
-void showMissing(std::ostream& out, const wb::Sample& sample, bool json, bool redraw) {
+void showMissing(std::ostream& out, const wb::Sample& sample, bool json, bool redraw,
+                 const std::string& language) {
     const std::string why = *sample.missing;
     if (json) {
         out << wb::Json{{"time", sample.time}, {"missing", why}}.dump() << std::endl;
     } else if (redraw) {
-        out << "\033[H\033[2J" << sample.time << "  (Ctrl-C ends)\n  No sample: " << why << "\n" << std::flush;
+        out << "\033[H\033[2J" << sample.time << "  " << wb::word(wb::Word::CtrlCEnds, language)
+            << "\n  No sample: " << why << "\n"
+            << std::flush;
     } else {
         out << sample.time << "  no sample: " << why << std::endl;
     }
@@ -79,16 +91,18 @@ bool waitUntil(Connection& connection, std::chrono::steady_clock::time_point due
 // One sample as a line, a JSON object or a redrawn screen.
 void show(std::ostream& out, wb::DeviceSession& session, const wb::Sample& sample, const Options& options,
           bool redraw) {
-    if (sample.missing) return showMissing(out, sample, options.json, redraw);
+    const auto& language = options.language;
+    if (sample.missing) return showMissing(out, sample, options.json, redraw, language);
     if (options.json) {
-        out << sampleJson(sample).dump() << std::endl;
+        out << sampleJson(session.bench(), sample, language).dump() << std::endl;
         return;
     }
-    const auto view = shown(session, sample, options.language);
+    const auto view = shown(session, sample, language);
     if (redraw) {
-        out << "\033[H\033[2J" << sample.time << "  (Ctrl-C ends)\n";
+        out << "\033[H\033[2J" << sample.time << "  " << wb::word(wb::Word::CtrlCEnds, language) << "\n";
         for (const auto& [label, value] : view.values) out << "  " << label << ": " << value << "\n";
-        out << "  Status: " << (view.status.empty() ? "ok" : "") << "\n";
+        out << "  " << wb::word(wb::Word::StatusHeading, language) << ": "
+            << (view.status.empty() ? wb::word(wb::Word::StatusOk, language) : "") << "\n";
         for (const auto& text : view.status) out << "    " << text << "\n";
         out << std::flush;
         return;
@@ -97,7 +111,8 @@ void show(std::ostream& out, wb::DeviceSession& session, const wb::Sample& sampl
     for (const auto& [label, value] : view.values) out << "  " << label << " " << value;
     std::string status;
     for (const auto& text : view.status) status += (status.empty() ? "" : "; ") + text;
-    out << "  status " << (status.empty() ? "ok" : status) << std::endl;
+    out << "  " << wb::word(wb::Word::StatusInline, language) << " "
+        << (status.empty() ? wb::word(wb::Word::StatusOk, language) : status) << std::endl;
 }
 
 // Takes and shows the samples until the count is reached or Ctrl-C. A

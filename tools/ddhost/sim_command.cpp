@@ -82,7 +82,9 @@ int simCommand(const Options& options, std::ostream& out, std::ostream& err) {
 
     hart::Master::Trace trace;
     if (options.device.traceFrames)
-        trace = [&err](const hart::TraceEntry& e) { err << hart::traceLine(e) << std::endl; };
+        trace = [&err, frames = secretKeepingTrace()](const hart::TraceEntry& e) {
+            err << frames->line(e) << std::endl;
+        };
     int status = 0;
     try {
         sim::serve(terminal->port(), *simulator, stopServing, trace, sim::LinePace{options.pace});

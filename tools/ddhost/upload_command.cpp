@@ -9,6 +9,7 @@
 #include "workbench/device_work/configuration.h"
 #include "workbench/device_work/variable_state.h"
 #include "workbench/export.h"
+#include "workbench/host_words.h"
 #include "workbench/input_text.h"
 #include "workbench/value_text.h"
 
@@ -98,7 +99,9 @@ int readCommand(const Options& options, std::ostream& out) {
         throw wb::SessionStopped("read stopped after " + howFar(session) + ": " + e.what(), e.interrupted());
     }
 
-    wb::Json json = wb::Json::object();
+    // JSON names each variable under what the read gave: a value, not applicable, no value.
+    wb::Json values = wb::Json::object(), units = wb::Json::object(), notApplicable = wb::Json::array(),
+             unavailable = wb::Json::object();
     std::size_t withoutValue = 0;
     for (const auto& name : options.arguments) {
         auto variable = bench.find<wb::VariableObject>(name, dd::kVariable);
@@ -106,24 +109,31 @@ int readCommand(const Options& options, std::ostream& out) {
         const bool applies = std::find(report.notApplicable.begin(), report.notApplicable.end(), name) ==
                              report.notApplicable.end();
         const auto missing = report.unavailable.find(name);
+        const auto why = missing != report.unavailable.end() ? missing->second
+                                                              : wb::word(wb::Word::NotRead, options.language);
         const bool hasValue = session.isFresh(name);
         if (!hasValue && applies) ++withoutValue;
         if (options.json) {
-            if (!hasValue) json[name] = nullptr;
-            else if (dd::isAccessCodeVariable(name)) json[name] = wb::valueText(*variable, variable->currentValue, "en");
-            else json[name] = wb::valueJson(variable->currentValue);
+            if (hasValue) {
+                values[name] = dd::isAccessCodeVariable(name)
+                                   ? wb::Json(wb::valueText(*variable, variable->currentValue, "en"))
+                                   : wb::valueJson(variable->currentValue);
+                if (const auto unit = wb::unitText(bench, name, options.language); !unit.empty()) units[name] = unit;
+            } else if (!applies) {
+                notApplicable.push_back(name);
+            } else {
+                unavailable[name] = why;
+            }
             continue;
         }
         out << wb::labelText(*variable, options.language) << " (" << name << "): ";
-        if (hasValue) {
-            out << wb::valueWithUnit(bench, *variable, variable->currentValue, options.language);
-        } else if (!applies) {
-            out << "not applicable";
-        } else {
-            out << "no value (" << (missing != report.unavailable.end() ? missing->second : "not read") << ")";
-        }
+        if (hasValue) out << wb::valueWithUnit(bench, *variable, variable->currentValue, options.language);
+        else if (!applies) out << wb::word(wb::Word::NotApplicable, options.language);
+        else out << wb::word(wb::Word::NoValue, options.language, why);
         out << "\n";
     }
+    const wb::Json json = {{"values", values}, {"units", units}, {"not_applicable", notApplicable},
+                           {"unavailable", unavailable}};
     if (options.json) out << json.dump() << "\n";
     if (withoutValue == 0) return 0;
     (options.diagnostics ? *options.diagnostics : std::cerr)

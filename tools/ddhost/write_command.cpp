@@ -2,6 +2,7 @@
 #include "tools/ddhost/arguments.h"
 #include "tools/ddhost/connection.h"
 #include "tools/ddhost/interrupt.h"
+#include "workbench/device_work/catalog.h"
 #include "workbench/device_work/download.h"
 #include "workbench/device_work/writing.h"
 #include "workbench/enumeration_entry.h"
@@ -46,13 +47,17 @@ void printResult(wb::Workbench& bench, const std::string& name, const wb::WriteR
     out << "\n";
     if (result.readBack.empty()) return;
     out << "  read back " << variables(result.readBack.size()) << " the write left stale";
+    // What was there before shows in the units of before.
+    wb::UnitValues unitsBefore;
+    for (const auto& [stale, before, after] : result.readBack) unitsBefore.emplace(stale, before);
     std::string changed;
-    for (const auto& [stale, before, after] : result.readBack)
-        if (!before.isEmpty() && !(before == after)) {
-            auto variable = bench.find<wb::VariableObject>(stale, dd::kVariable);
-            changed += "\n    " + labelled(bench, stale, language) + ": " + shownValue(bench, stale, after, language) +
-                       " (was " + wb::valueText(*variable, before, language) + ")";
-        }
+    for (const auto& [stale, before, after] : result.readBack) {
+        auto variable = bench.find<wb::VariableObject>(stale, dd::kVariable);
+        wb::evaluateItem(bench, *variable);
+        if (before.isEmpty() || before == after || wb::isHostInternal(*variable)) continue;
+        changed += "\n    " + labelled(bench, stale, language) + ": " + shownValue(bench, stale, after, language) +
+                   " (was " + shownValue(bench, stale, before, language, unitsBefore) + ")";
+    }
     out << (changed.empty() ? ", none changed" : "; changed:" + changed) << "\n";
 }
 

@@ -54,6 +54,12 @@ std::set<std::int32_t> classBitsOf(const VariableObject& variable) {
     return set;
 }
 
+bool isHostInternal(const VariableObject& variable) {
+    const auto bits = classBitsOf(variable);
+    return bits.count(kLocalClass) || bits.count(kUnitClass) || variable.name().starts_with("__") ||
+           variable.label.value_or("").empty();
+}
+
 Catalog::Catalog(Workbench& bench) {
     // Field types come from the variables' attributes.
     for (const auto& item : bench.items().items())

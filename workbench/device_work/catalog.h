@@ -23,6 +23,11 @@ inline constexpr std::int32_t kLocalClass = 12;  // held by the host, never in t
 // The class bits a variable's evaluated attributes set.
 std::set<std::int32_t> classBitsOf(const VariableObject& variable);
 
+// Whether a variable is the host's bookkeeping rather than a setting a person
+// reads: held by the host, a unit holder of the member exchanges, a name of
+// the host's own (starting "__"), or without a label of its own. Evaluated.
+bool isHostInternal(const VariableObject& variable);
+
 // Command operation codes.
 inline constexpr std::int32_t kReadOperation = 0;
 inline constexpr std::int32_t kWriteOperation = 1;

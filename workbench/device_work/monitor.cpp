@@ -37,7 +37,9 @@ Sample Monitor::sample() {
     session_.markStale(variables_);
     Sample sample;
     try {
-        session_.read(variables_);
+        const auto report = session_.read(variables_);
+        sample.notApplicable = report.notApplicable;
+        sample.unavailable = report.unavailable;
     } catch (const SessionStopped& e) {
         if (e.interrupted()) throw;
         sample.time = utcNow();
@@ -107,6 +109,12 @@ Sample Monitor::burstSample(std::chrono::milliseconds wait, bool fresh) {
         sample.missing = "no burst frame came within " +
                          (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
         return sample;
+    }
+    // What the burst frame does not carry: not applicable now, or not given.
+    for (const auto& name : variables_) {
+        if (session_.isFresh(name)) continue;
+        if (!evaluateVariable(session_.bench(), name).valid) sample.notApplicable.push_back(name);
+        else sample.unavailable.emplace(name, "not in the burst frame");
     }
     return taken(std::move(sample));
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ namespace wb {
 struct Sample {
     std::string time;
     NamedValues values;            // the dynamic variables read, in declaration order
+    std::vector<std::string> notApplicable;         // watched, but not used by the configuration now
+    std::map<std::string, std::string> unavailable; // watched, but the device sent no value: why
     std::int32_t deviceStatus = 0; // of the last reply
     std::optional<std::string> missing; // the device gave no sample: why
 };
