@@ -123,9 +123,12 @@ void saveDeviceFile(const Simulator& simulator, const std::string& path) {
             throw std::runtime_error("device file '" + path + "': cannot be written");
         }
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    // std::filesystem::rename also replaces an existing file on Windows.
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
         std::remove(temporary.c_str());
-        throw std::runtime_error("device file '" + path + "': cannot be replaced");
+        throw std::runtime_error("device file '" + path + "': cannot be replaced: " + error.message());
     }
 }
 

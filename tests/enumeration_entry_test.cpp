@@ -47,6 +47,17 @@ TEST(EnumerationEntries, TheSameSpellingsAreTakenByWriteSetAndEdit) {
     EXPECT_EQ(ddhost({"edit", "manu_alarm_contact_enabled=ja", "--set", unlock}).status, 2);
 }
 
+// The outputs' entries are described "1" and "2" with the values 0 and 1: a
+// value given as a number is the number, as a device would upload it.
+TEST(EnumerationEntries, ANumberIsTakenAsTheValueWhereADescriptionReadsAsOne) {
+    for (const auto& [given, held] : {std::pair{"manu_output_select_output=1", R"({"manu_output_select_output":1})"},
+                                      std::pair{"manu_output_select_output=0", R"({"manu_output_select_output":0})"}}) {
+        const auto r = ddhost({"export", "--set", given});
+        EXPECT_EQ(r.status, 0) << given << ": " << r.err;
+        EXPECT_EQ(stateOf(r.out), held) << given;
+    }
+}
+
 TEST(EnumerationEntries, WhatNamesNoEntryIsRefusedWithOneLine) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"export", "--set", "manu_mode=%SA"},

@@ -29,10 +29,14 @@ std::pair<std::string, host::Variant> parseAssignment(const std::string& text, s
         throw wb::UsageError("malformed " + std::string(option) + " " + wb::inQuotes(text) + ": expected VAR=VALUE");
     std::string name = text.substr(0, equals);
     const std::string_view raw = std::string_view(text).substr(equals + 1);
-    if (auto entry = wb::declaredEnumerationEntry(name, raw, language)) return {std::move(name), *entry};
     const auto type = wb::declaredType(name);
     auto value = wb::parseValue(raw, type);
-    if (auto why = wb::misfit(type, value)) {
+    auto why = wb::misfit(type, value);
+    // A number the variable holds is that number, also where an entry's
+    // description reads as one (an output "1" whose value is 0).
+    if (why || !value.isNumber())
+        if (auto entry = wb::declaredEnumerationEntry(name, raw, language)) return {std::move(name), *entry};
+    if (why) {
         // A text that names no entry: say which ones there are.
         const auto* variable = value.get<std::string>() ? wb::declaredVariable(name) : nullptr;
         const auto entries = variable ? wb::entryDescriptions(*variable, language) : "";

@@ -1,6 +1,7 @@
 #include "tools/ddhost/state_folder.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "sim/device_file.h"
 #include "sim/in_process_link.h"
@@ -54,13 +55,17 @@ private:
 // Each missing folder of the path is made readable by the user alone: the
 // device file tells whether the device is unlocked.
 void makeFolder(const fs::path& folder) {
-    fs::path made;
-    for (const auto& part : folder) {
-        made /= part;
-        std::error_code error;
-        if (fs::create_directory(made, error)) fs::permissions(made, fs::perms::owner_all, error);
+    // From the nearest folder that exists: a drive ("C:") is never made.
+    std::vector<fs::path> missing;
+    std::error_code error;
+    for (fs::path part = folder; !part.empty() && !fs::exists(part, error); part = part.parent_path()) {
+        missing.push_back(part);
+        if (part == part.parent_path()) break;
+    }
+    for (auto part = missing.rbegin(); part != missing.rend(); ++part) {
+        if (fs::create_directory(*part, error)) fs::permissions(*part, fs::perms::owner_all, error);
         if (error)
-            throw OutputError("cannot make the state folder " + wb::inQuotes(made.string()) + ": " + error.message());
+            throw OutputError("cannot make the state folder " + wb::inQuotes(part->string()) + ": " + error.message());
     }
 }
 
