@@ -149,7 +149,9 @@ TEST(IncompleteUpload, ListsWhatIsMissingMarksTheFileAndExits1) {
         }
         EXPECT_EQ(file["complete"], false);
         ASSERT_EQ(file["unavailable"].size(), 1u) << file["unavailable"];
-        const auto& [name, reason] = *file["unavailable"].items().begin();
+        const auto entry = file["unavailable"].begin();
+        const std::string name = entry.key();
+        const auto reason = entry.value();
         EXPECT_EQ(reason, c.reason);
         EXPECT_FALSE(file["values"].contains(name));
         EXPECT_TRUE(std::regex_search(r.out, std::regex("Unavailable:\n  [^\n]+ \\(" + name + "\\): " +
