@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using testing_support::ddhost;
 using testing_support::DdhostProcess;
 
-std::string unlock() { return "manu_alarm_enable_code=" + std::to_string(dd::accessCodes().unlock); }
+using testing_support::unlock;
 
 // An environment variable set (or unset) while it lasts.
 class ScopedSetting {

@@ -26,7 +26,7 @@ using testing_support::ServedTransmitter;
 
 const std::string kAccessCode(dd::kAccessCodeVariable);
 
-std::string unlock() { return kAccessCode + "=" + std::to_string(dd::accessCodes().unlock); }
+using testing_support::unlock;
 
 // The command numbers of the description that change the device.
 std::set<std::uint8_t> changingCommands() {

@@ -32,7 +32,7 @@ nlohmann::json readJsonFile(const std::string& path) {
     return nlohmann::json::parse(in);
 }
 
-std::string unlock() { return "manu_alarm_enable_code=" + std::to_string(dd::accessCodes().unlock); }
+using testing_support::unlock;
 
 TEST(DeviceCommands, UploadWritesTheWholeConfiguration) {
     const auto path = temporary("upload.json");

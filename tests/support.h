@@ -25,6 +25,11 @@
 
 namespace testing_support {
 
+// The assignment that unlocks the device, with the unlock code in force.
+inline std::string unlock() {
+    return std::string(dd::kAccessCodeVariable) + "=" + std::to_string(dd::accessCodes().unlock);
+}
+
 using Json = nlohmann::ordered_json;
 
 inline Json readJson(const std::string& file) {
