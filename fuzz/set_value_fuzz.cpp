@@ -1,11 +1,12 @@
 // The --set value parser: VAR=VALUE is read exactly by the variable's type,
 // or refused with one clear line; what it takes, the variable can hold and
-// the host can show.
+// the host can show. An enumeration's entry may be named by its description.
 #include <cmath>
 #include <cstdlib>
 
 #include "fuzz/fuzz_input.h"
 #include "tools/ddhost/arguments.h"
+#include "workbench/enumeration_entry.h"
 #include "workbench/export.h"
 #include "workbench/value_input.h"
 
@@ -24,9 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto type = wb::declaredType(name);
     fuzz::check(!wb::misfit(type, value), "a value taken does not fit its variable");
     if (value.isNumber()) {
-        // Exactly the number written, as the C library reads it.
-        const double exact = std::strtod(written.c_str(), nullptr);
-        fuzz::check(std::isfinite(exact) && value.toNumber() == exact, "a number was read inexactly");
+        // Exactly the number written, as the C library reads it, or the value
+        // of the entry whose description was written ("hpa" for 'hPa').
+        char* end = nullptr;
+        const double exact = std::strtod(written.c_str(), &end);
+        const bool readAsNumber = end != written.c_str() && std::isfinite(exact) && value.toNumber() == exact;
+        const auto entry = wb::declaredEnumerationEntry(name, written, "en");
+        fuzz::check(readAsNumber || (entry && value.toNumber() == *entry), "a number was read inexactly");
     } else if (const auto* taken = value.get<std::string>()) {
         fuzz::check(*taken == written, "a text was taken changed");
     } else {

@@ -176,7 +176,7 @@ TEST(Ddhost, ErrorLinesShowInputShortAndEscaped) {
     const auto unexpected = ddhost({"items", "variables", "surplus\n" + longName});
     EXPECT_EQ(unexpected.status, 2);
     EXPECT_TRUE(oneLine(unexpected.err)) << unexpected.err;
-    EXPECT_NE(unexpected.err.find("surplus\\n" + std::string(72, 'x') + "..."), std::string::npos) << unexpected.err;
+    EXPECT_NE(unexpected.err.find("surplus\\n" + std::string(71, 'x') + "..."), std::string::npos) << unexpected.err;
     EXPECT_EQ(unexpected.err.find("Run with --help"), std::string::npos);
 }
 
@@ -345,6 +345,20 @@ TEST(Arguments, SetValuesAreReadByTheVariablesTypeAndMustFitIt) {
                                 "phys_device_bus_address=1e300", "manu_salinity=1e39", "manu_salinity=-1e400",
                                 "date=32/01/2000", "tag=TOO LONG TAG", "tag=a~b", "v=\xc3\x28"})
         EXPECT_THROW(ddhost::parseAssignment(refused), wb::UsageError) << wb::shown(refused);
+
+    // Escapes count as what they print: input of control characters is quoted
+    // no wider than any other (80 printed characters, then "...").
+    try {
+        ddhost::parseAssignment("material_code=" + std::string(200, '\x1b'));
+        ADD_FAILURE() << "control characters taken as a material code";
+    } catch (const wb::UsageError& e) {
+        const std::string quoted = "'material_code=" + [] {
+            std::string escapes;
+            for (int i = 0; i < (80 - 14) / 4; ++i) escapes += "\\x1B";
+            return escapes;
+        }() + "...'";
+        EXPECT_NE(std::string_view(e.what()).find(quoted), std::string_view::npos) << e.what();
+    }
 }
 
 TEST(Arguments, SetValuesTakeTheKindTheirTextShows) {

@@ -55,25 +55,28 @@ bool isUtf8(std::string_view text) {
 }
 
 std::string shown(std::string_view text, std::size_t characters) {
+    // Escapes count as the characters they print, so the width stays bounded.
     std::string out;
-    for (std::size_t count = 0; !text.empty(); ++count) {
-        if (count == characters) return out + "...";
+    for (std::size_t count = 0; !text.empty();) {
         char32_t codePoint = 0;
         auto length = sequenceLength(text, codePoint);
+        std::string piece;
         if (length == 0) {
-            out += hexEscape(static_cast<unsigned char>(text[0]), "\\x%02X");
+            piece = hexEscape(static_cast<unsigned char>(text[0]), "\\x%02X");
             length = 1;
         } else if (codePoint == '\n') {
-            out += "\\n";
+            piece = "\\n";
         } else if (codePoint == '\t') {
-            out += "\\t";
+            piece = "\\t";
         } else if (codePoint < 0x20 || codePoint == 0x7F) {
-            out += hexEscape(static_cast<unsigned>(codePoint), "\\x%02X");
+            piece = hexEscape(static_cast<unsigned>(codePoint), "\\x%02X");
         } else if (codePoint >= 0x80 && codePoint <= 0x9F) {
-            out += hexEscape(static_cast<unsigned>(codePoint), "\\u%04X");
-        } else {
-            out.append(text.substr(0, length));
+            piece = hexEscape(static_cast<unsigned>(codePoint), "\\u%04X");
         }
+        const std::size_t width = piece.empty() ? 1 : piece.size();
+        if (count + width > characters) return out + "...";
+        out += piece.empty() ? std::string(text.substr(0, length)) : piece;
+        count += width;
         text.remove_prefix(length);
     }
     return out;

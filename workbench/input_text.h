@@ -14,7 +14,8 @@ inline constexpr std::size_t kShownCharacters = 80;
 
 // Text from the user's input as one line of an error message shows it:
 // control characters and bytes that are not UTF-8 escaped (\n, \x01, \xFF),
-// and cut after `characters` characters with "..." appended.
+// and cut after `characters` printed characters (an escape counts as the
+// characters it prints) with "..." appended.
 std::string shown(std::string_view text, std::size_t characters = kShownCharacters);
 
 // shown() in single quotes.
