@@ -16,6 +16,7 @@
 #include "tools/ddhost/commands.h"
 #include "tools/ddhost/connection.h"
 #include "tools/ddhost/device_cli.h"
+#include "tools/ddhost/platform_commands.h"
 #include "tools/ddhost/option_checks.h"
 #include "tools/ddhost/output_file.h"
 #include "workbench/language.h"
@@ -235,7 +236,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 "next in $XDG_STATE_HOME/ddhost/sim-device.json (~/.local/state/ddhost without\n"
                 "XDG_STATE_HOME).");
 
-    const auto deviceCommands = addDeviceCommands(app, options);
+    auto deviceCommands = addDeviceCommands(app, options);
+    for (auto& command : addPlatformCommands(app, options)) deviceCommands.push_back(command);
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
