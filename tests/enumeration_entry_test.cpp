@@ -66,6 +66,10 @@ TEST(EnumerationEntries, WhatNamesNoEntryIsRefusedWithOneLine) {
          "ddhost: edit 'manu_mode=sat%': manu_mode takes a whole number from 0 to 255 or one of the entries 'mg/l', '%SAT', 'hPa'\n"},
         {{"write", "manu_mode=%s at"},
          "ddhost: write 'manu_mode=%s at': manu_mode takes a whole number from 0 to 255 or one of the entries 'mg/l', '%SAT', 'hPa'\n"},
+        // A long list of entries is counted, not spelled out.
+        {{"export", "--set", "company_identification_code=x"},
+         "ddhost: --set 'company_identification_code=x': company_identification_code takes a whole number from 0 to 255 "
+         "or one of its 79 entries ('ddhost show company_identification_code' lists them)\n"},
     };
     for (const auto& [args, err] : cases) {
         const auto r = ddhost(args);

@@ -48,13 +48,18 @@ std::optional<std::int32_t> enumerationEntry(const VariableObject& variable, std
                      " when letter case is ignored (" + names + "): write it as shown");
 }
 
-std::string entryDescriptions(const VariableObject& variable, const std::string& language) {
+std::string entryChoices(const std::string& name, const VariableObject& variable, const std::string& language) {
     const auto* type = dynamic_cast<const VariableTypeObject*>(variable.type.get());
+    if (!type || type->enums.entries.empty()) return "";
+    const auto& entries = type->enums.entries;
+    // A long list would bury the message; show says it whole.
+    if (entries.size() > kListedEntries)
+        return "one of its " + std::to_string(entries.size()) + " entries ('ddhost show " + name +
+               "' lists them)";
     std::string list;
-    if (type)
-        for (const auto& [key, entry] : type->enums.entries)
-            list += (list.empty() ? "" : ", ") + inQuotes(valueText(variable, key, language));
-    return list;
+    for (const auto& [key, entry] : entries)
+        list += (list.empty() ? "" : ", ") + inQuotes(valueText(variable, key, language));
+    return "one of the entries " + list;
 }
 
 std::optional<std::int32_t> declaredEnumerationEntry(const std::string& variable, std::string_view text,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,9 +18,13 @@ class VariableObject;
 std::optional<std::int32_t> enumerationEntry(const VariableObject& variable, std::string_view text,
                                              const std::string& language);
 
-// The descriptions of the variable's entries in the language, in their
-// order, each quoted: "'mg/l', '%SAT', 'hPa'"; empty for a variable without.
-std::string entryDescriptions(const VariableObject& variable, const std::string& language);
+inline constexpr std::size_t kListedEntries = 12;
+
+// The entries a message offers in place of a value: "one of the entries
+// 'mg/l', '%SAT', 'hPa'" in the language, in their order; beyond
+// kListedEntries only their number and where to see them; empty for a
+// variable without.
+std::string entryChoices(const std::string& name, const VariableObject& variable, const std::string& language);
 
 // enumerationEntry() for a variable as declared, evaluated under no values of
 // the user's (see declaredType()); nothing for a name that is no variable.

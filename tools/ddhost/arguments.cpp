@@ -39,9 +39,9 @@ std::pair<std::string, host::Variant> parseAssignment(const std::string& text, s
     if (why) {
         // A text that names no entry: say which ones there are.
         const auto* variable = value.get<std::string>() ? wb::declaredVariable(name) : nullptr;
-        const auto entries = variable ? wb::entryDescriptions(*variable, language) : "";
+        const auto entries = variable ? wb::entryChoices(name, *variable, language) : "";
         throw wb::UsageError(std::string(option) + " " + wb::inQuotes(text) + ": " + wb::shown(name) + " " + *why +
-                             (entries.empty() ? "" : " or one of the entries " + entries));
+                             (entries.empty() ? "" : " or " + entries));
     }
     return {std::move(name), std::move(value)};
 }
