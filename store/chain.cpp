@@ -30,8 +30,6 @@ std::string storedContent(const nlohmann::json& content) {
 }
 
 std::string recordHash(const Record& record, const std::string& contentText) {
-    nlohmann::json content = nlohmann::json::parse(contentText, nullptr, false);
-    if (content.is_discarded()) content = contentText;
     nlohmann::json device = nullptr;
     if (record.device)
         device = {{"manufacturer", record.device->manufacturer},
@@ -44,7 +42,7 @@ std::string recordHash(const Record& record, const std::string& contentText) {
     const nlohmann::json canonical{
         {"kind", kindName(record.kind)},  {"refers_to", refersTo},      {"time", utcText(record.time)},
         {"user", record.origin.user},     {"host", record.origin.host}, {"version", record.origin.version},
-        {"link", record.origin.link},     {"device", device},           {"content", content},
+        {"link", record.origin.link},     {"device", device},           {"content", contentText},
         {"previous", record.previousHash}};
     return sha256Hex(storedContent(canonical));
 }

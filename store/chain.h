@@ -13,8 +13,8 @@ namespace store {
 std::string storedContent(const nlohmann::json& content);
 
 // Hex SHA-256 over the canonical serialisation of a record (all but its
-// number and hashes) with the hash of the record before it. The content is
-// taken as stored; text that is not JSON still hashes, as itself.
+// number and hashes) with the hash of the record before it. The content goes
+// in as the text stored, so that any change to that text shows.
 std::string recordHash(const Record& record, const std::string& contentText);
 
 // Walks a chain in the order of the records' numbers and names the first

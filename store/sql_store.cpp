@@ -53,8 +53,10 @@ TimePoint timeOf(std::int64_t milliseconds) { return TimePoint{std::chrono::mill
 
 std::int64_t millisecondsOf(TimePoint time) { return time.time_since_epoch().count(); }
 
-// A record from a row of kColumns; its content as stored.
-std::pair<Record, std::string> recordOf(const SqlRow& row) {
+// A record from a row of kColumns, with its content as stored; the content
+// read into the record only where asked, since a walk over the chain needs
+// only the text.
+std::pair<Record, std::string> recordOf(const SqlRow& row, bool readContent = true) {
     Record record;
     record.number = number(row[0]);
     record.kind = kindNamed(row[1].value_or("")).value_or(RecordKind::Connect);
@@ -65,8 +67,10 @@ std::pair<Record, std::string> recordOf(const SqlRow& row) {
         record.device = DeviceIdentity{int(number(row[8])), int(number(row[9])), std::uint32_t(number(row[10])),
                                        row[11].value_or("")};
     std::string content = row[12].value_or("");
-    record.content = nlohmann::json::parse(content, nullptr, false);
-    if (record.content.is_discarded()) record.content = content;
+    if (readContent) {
+        record.content = nlohmann::json::parse(content, nullptr, false);
+        if (record.content.is_discarded()) record.content = content;
+    }
     record.previousHash = row[13].value_or("");
     record.hash = row[14].value_or("");
     return {std::move(record), std::move(content)};
@@ -217,7 +221,7 @@ public:
                                            {*after, kPageSize})
                               : db_->query("SELECT " + std::string(kColumns) + " FROM records ORDER BY number LIMIT $1",
                                            {kPageSize});
-                    for (const auto& row : rows) page.push_back(recordOf(row));
+                    for (const auto& row : rows) page.push_back(recordOf(row, false));
                     if (!page.empty()) after = page.back().first.number;
                     return !page.empty();
                 };
