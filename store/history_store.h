@@ -72,7 +72,7 @@ std::optional<TimePoint> parseUtcText(std::string_view text);
 // Which records to list; every member narrows, all of them together.
 struct Query {
     std::optional<std::uint32_t> deviceId{}; // records of this device id
-    std::optional<std::string> tag{};        // records of a device with this tag
+    std::optional<std::string> tag{};        // records made while the device bore this tag
     std::optional<TimePoint> since{};        // at or after
     std::optional<TimePoint> until{};        // at or before
     std::vector<RecordKind> kinds{};         // of one of these kinds; all when empty
