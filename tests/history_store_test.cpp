@@ -253,14 +253,17 @@ TEST_P(HistoryStore, VerifyCommandSaysTheChainIsIntactOrNamesTheFirstRecordBroke
     EXPECT_EQ(intact.out, place().spec() + ": the chain of 6 records is intact\n");
 
     ASSERT_EQ(place().changeByHand("UPDATE records SET tag = 'PUMP 8' WHERE number = 2"), 0);
-    const auto broken = testing_support::ddhost({"history", "--store", place().spec(), "verify"});
+    const auto broken = testing_support::ddhost({"history", "verify", "--store", place().spec()});
     EXPECT_EQ(broken.status, 1);
     EXPECT_EQ(broken.out, place().spec() + ": record 2 was changed\n");
     const auto json = testing_support::ddhost({"history", "verify", "--json", "--store", place().spec()});
     EXPECT_EQ(json.status, 1);
-    EXPECT_EQ(nlohmann::json::parse(json.out),
-              (nlohmann::json{{"store", place().spec()}, {"intact", false}, {"records", 1}, {"fault", "changed"},
-                              {"record", 2}, {"message", "record 2 was changed"}}));
+    EXPECT_EQ(nlohmann::json::parse(json.out), (nlohmann::json{{"store", place().spec()},
+                                                               {"intact", false},
+                                                               {"records", 1},
+                                                               {"fault", "changed"},
+                                                               {"record", 2},
+                                                               {"message", "record 2 was changed"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HistoryStore, testing::Values(Backend::Sqlite, Backend::Postgres),
@@ -310,10 +313,12 @@ TEST(HistoryStoreOpening, VerifyCommandRefusesWhatNamesNoStoreAndFailsOnWhatCann
     const auto unknown = testing_support::ddhost({"history", "verify", "--store", "plant.db"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.err, "ddhost: unknown history store \"plant.db\": give sqlite:PATH or postgresql://...\n");
-    const auto down = testing_support::ddhost({"history", "verify", "--store", "postgresql://ddhost:s3cret@127.0.0.1:1/plant"});
+    const auto down =
+        testing_support::ddhost({"history", "verify", "--store", "postgresql://ddhost:s3cret@127.0.0.1:1/plant"});
     EXPECT_EQ(down.status, 1);
     EXPECT_EQ(down.out, "");
-    EXPECT_EQ(down.err.rfind("ddhost: cannot open the history store postgresql://ddhost:***@127.0.0.1:1/plant: ", 0), 0u)
+    EXPECT_EQ(down.err.rfind("ddhost: cannot open the history store postgresql://ddhost:***@127.0.0.1:1/plant: ", 0),
+              0u)
         << down.err;
     EXPECT_EQ(std::count(down.err.begin(), down.err.end(), '\n'), 1) << down.err;
 }

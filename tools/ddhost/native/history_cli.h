@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -8,12 +7,7 @@
 
 namespace ddhost {
 
-// Adds `ddhost history` with its --store option and its `verify`; each with
-// the function that runs it. The history's other subcommands are added to
-// `history` as well and read the store from historyStoreGiven().
-std::vector<std::pair<CLI::App*, CommandFunction>> addHistoryCommands(CLI::App& app, Options& options);
-
-// The store --store named on `history` (empty where not given).
-const std::string& historyStoreGiven();
+// Adds `verify` to the history command, with the function that runs it.
+std::vector<std::pair<CLI::App*, CommandFunction>> addHistoryVerify(CLI::App& history, Options& options);
 
 } // namespace ddhost
