@@ -29,6 +29,10 @@ std::string storedContent(const nlohmann::json& content) {
     return content.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::string validUtf8(const std::string& text) {
+    return nlohmann::json::parse(storedContent(text)).get<std::string>();
+}
+
 std::string recordHash(const Record& record, const std::string& contentText) {
     nlohmann::json device = nullptr;
     if (record.device)

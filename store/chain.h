@@ -12,6 +12,10 @@ namespace store {
 // so that the same content always gives the same text.
 std::string storedContent(const nlohmann::json& content);
 
+// The text as valid UTF-8: what is not becomes U+FFFD, so that every
+// backend stores the same text and the hash covers what is stored.
+std::string validUtf8(const std::string& text);
+
 // Hex SHA-256 over the canonical serialisation of a record (all but its
 // number and hashes) with the hash of the record before it. The content goes
 // in as the text stored, so that any change to that text shows.

@@ -110,9 +110,13 @@ public:
     Record append(const NewRecord& fresh) override {
         Record record;
         static_cast<NewRecord&>(record) = fresh;
+        for (auto* text : {&record.origin.user, &record.origin.host, &record.origin.version, &record.origin.link})
+            *text = validUtf8(*text);
+        if (record.device) record.device->tag = validUtf8(record.device->tag);
         if (record.time == TimePoint{})
             record.time = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
         const std::string content = storedContent(record.content);
+        record.content = nlohmann::json::parse(content);
         guarded("write to", [&] {
             db_->beginWriting();
             try {
@@ -144,7 +148,7 @@ public:
             conditions.push_back(std::move(text));
         };
         if (query.deviceId) condition("device_id = ?", std::int64_t{*query.deviceId});
-        if (query.tag) condition("tag = ?", *query.tag);
+        if (query.tag) condition("tag = ?", validUtf8(*query.tag));
         if (query.since) condition("time_ms >= ?", millisecondsOf(*query.since));
         if (query.until) condition("time_ms <= ?", millisecondsOf(*query.until));
         if (!query.kinds.empty()) {

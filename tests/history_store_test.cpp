@@ -114,6 +114,21 @@ TEST_P(HistoryStore, KeepsWhatWasAppendedAndListsItNewestFirstByEveryFilter) {
     EXPECT_EQ(store::utcText(*devices[1].lastUploadTime), "2026-03-04T11:00:00.000Z");
 }
 
+TEST_P(HistoryStore, KeepsTextThatIsNotUtf8WithReplacementCharacters) {
+    auto history = open();
+    auto record = recordOf(RecordKind::Upload, 11, "TANK\xff", "2026-03-01", {{"tag", "TANK\xff"}});
+    record.origin.host = "bench\xc3";
+    const auto appended = history->append(record);
+    const auto stored = history->record(appended.number);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->device->tag, "TANK\xef\xbf\xbd");
+    EXPECT_EQ(stored->origin.host, "bench\xef\xbf\xbd");
+    EXPECT_EQ(stored->content, (nlohmann::json{{"tag", "TANK\xef\xbf\xbd"}}));
+    EXPECT_EQ(stored->hash, appended.hash);
+    EXPECT_EQ(numbersOf(history->records({.tag = "TANK\xff"})), std::vector<std::int64_t>{1});
+    EXPECT_TRUE(history->verify().intact());
+}
+
 TEST_P(HistoryStore, ChainsEveryRecordToTheOneBefore) {
     auto history = filled();
     const auto records = history->records({});
