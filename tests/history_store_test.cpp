@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, HistoryStore, testing::Values(Backend::Sqlite
 
 // What cannot be opened says so in one line that names the store.
 TEST(HistoryStoreOpening, ClearLinesForWhatCannotBeOpened) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "store_opening";
+    const auto folder = std::filesystem::path(testing::TempDir()) / ("store_opening_" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const auto notDatabase = folder / "notes.db";
@@ -322,6 +322,7 @@ TEST(HistoryStoreOpening, ClearLinesForWhatCannotBeOpened) {
     }
     std::ifstream again(notDatabase);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), notes) << "the file is left as it was";
+    std::filesystem::remove_all(folder);
 }
 
 TEST(HistoryStoreOpening, VerifyCommandRefusesWhatNamesNoStoreAndFailsOnWhatCannotBeRead) {
@@ -339,7 +340,7 @@ TEST(HistoryStoreOpening, VerifyCommandRefusesWhatNamesNoStoreAndFailsOnWhatCann
 }
 
 TEST(HistoryStoreOpening, TheDefaultStoreIsAFileUnderTheUsersDataFolder) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "store_default";
+    const auto folder = std::filesystem::path(testing::TempDir()) / ("store_default_" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     setenv("XDG_DATA_HOME", folder.c_str(), 1);
     EXPECT_EQ(store::storeSpec(), "sqlite:" + (folder / "ddhost" / "history.db").string());
@@ -352,6 +353,7 @@ TEST(HistoryStoreOpening, TheDefaultStoreIsAFileUnderTheUsersDataFolder) {
     unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(store::storeSpec(),
               "sqlite:" + (std::filesystem::path(std::getenv("HOME")) / ".local/share/ddhost/history.db").string());
+    std::filesystem::remove_all(folder);
 }
 
 TEST(HistoryStoreTimes, ReadAndShownInUtcWithMilliseconds) {
