@@ -54,6 +54,9 @@ struct Options {
     double interval = 1.0;              // monitor: seconds between samples
     bool burst = false;                 // monitor: the values of the device's burst frames
     bool outputIsTerminal = false;      // progress bars and redrawn screens only there
+
+    // The history of device work (native host).
+    std::string store;                  // --store SPEC; empty: DDHOST_STORE or the default file
 };
 
 using State = std::vector<std::pair<std::string, host::Variant>>;
