@@ -57,6 +57,10 @@ struct Options {
 
     // The history of device work (native host).
     std::string store;                  // --store SPEC; empty: DDHOST_STORE or the default file
+
+    // serve
+    std::string listen = "127.0.0.1:8080"; // HOST:PORT
+    std::string token;                     // asked of every page; generated beyond loopback
 };
 
 using State = std::vector<std::pair<std::string, host::Variant>>;

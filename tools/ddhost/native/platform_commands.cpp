@@ -3,12 +3,15 @@
 #include <CLI/CLI.hpp>
 
 #include "tools/ddhost/native/history_cli.h"
+#include "tools/ddhost/native/serve_command.h"
 
 namespace ddhost {
 
 std::vector<std::pair<CLI::App*, CommandFunction>> addPlatformCommands(CLI::App& app, Options& options) {
     auto* history = app.add_subcommand("history", "List the device work kept in the history");
-    return addHistoryVerify(*history, options);
+    auto commands = addHistoryVerify(*history, options);
+    commands.push_back(addServeCommand(app, options));
+    return commands;
 }
 
 } // namespace ddhost
