@@ -32,7 +32,7 @@ function standardMenus(menu, actions) {
   if (standard.length < 2) return null;
   return el('div', { class: 'standard-menus' }, standard.map((entry) =>
     el('button', {
-      class: entry.name === menu.name ? 'chip current' : 'chip',
+      class: entry.name === menu.name ? 'chip current' : 'chip', dataset: { menu: entry.name },
       onclick: () => actions.openMenu(entry.name), text: entry.label,
     })));
 }
