@@ -88,7 +88,7 @@ export class MethodDialog {
           this.connection.request({ type: 'dialog.answer', dialog: message.dialog, value: read.value }).then((reply) => {
             if (reply.type === 'error') {
               this.asking = true;
-              this.render(el('div', {}, message_, field.node, limitsLine(form), this.entryError), buttons);
+              this.render(entry(), buttons);
               this.entryError.textContent = reply.message ?? '';
               field.input?.focus();
             }
@@ -96,14 +96,11 @@ export class MethodDialog {
           this.asking = false;
           this.render(el('div', { class: 'message muted' }, el('span', { class: 'spinner' })));
         };
-        field.node.addEventListener('keydown', (event) => {
-          if (event.key === 'Enter') {
-            event.preventDefault();
-            submit();
-          }
-        });
         const buttons = [cancel, el('button', { type: 'button', class: 'primary dialog-ok', onclick: submit }, t('ok'))];
-        this.render(el('div', {}, message_, field.node, limitsLine(form), this.entryError), buttons);
+        const entry = () => el('form', {
+          class: 'entry', onsubmit: (event) => { event.preventDefault(); submit(); },
+        }, message_, field.node, limitsLine(form), this.entryError);
+        this.render(entry(), buttons);
         field.input?.focus();
         break;
       }

@@ -110,9 +110,11 @@ export class Monitor {
       },
     };
     units.forEach((unit, index) => {
+      const colour = datasets.find((set) => set.yAxisID === `y${index}`)?.borderColor;
       scales[`y${index}`] = {
         type: 'linear', position: index % 2 ? 'right' : 'left',
-        title: { display: Boolean(unit), text: unit },
+        ticks: { color: colour },
+        title: { display: Boolean(unit), text: unit, color: colour },
         grid: { drawOnChartArea: index === 0 },
       };
     });
