@@ -50,6 +50,10 @@ async function showView(page, view) {
 async function walk(page, ...names) {
   await showView(page, 'menus');
   await page.locator('#menu-items li').first().waitFor(patience);
+  if (await page.locator('.breadcrumb button').count()) {
+    await page.locator('.breadcrumb button').first().click();
+    await page.locator('.breadcrumb button').first().waitFor({ state: 'detached', ...patience });
+  }
   for (const name of names) {
     const button = page.locator(`#menu-items li[data-name="${name}"] .label button`);
     const label = await button.textContent(patience);
@@ -165,8 +169,8 @@ describe('the page', () => {
     await item(second.page, 'meth_access_device').locator('button.run').click();
     await second.page.locator('#method-dialog .field-error').waitFor(patience);
     assert.notEqual((await second.page.textContent('#method-dialog .field-error')).trim(), '');
-    await second.page.click('#method-dialog .method-close, #method-dialog .method-abort').catch(() => {});
-    await second.page.keyboard.press('Escape');
+    await second.page.screenshot({ path: path.join(shots, 'method-busy.png') });
+    await second.page.click('#method-dialog .method-close');
 
     await code.fill(String(unlockCode));
     await dialog.locator('.dialog-ok').click();

@@ -129,7 +129,9 @@ export class MethodDialog {
   }
 
   showError(text) {
-    this.render(el('div', { class: 'field-error', role: 'alert', text }), null, !this.running);
+    const closing = this.running ? null
+      : [el('button', { type: 'button', class: 'primary method-close', onclick: () => this.dialog.close() }, t('close'))];
+    this.render(el('div', { class: 'field-error', role: 'alert', text }), closing, !this.running);
   }
 
   abort() {
