@@ -64,7 +64,7 @@ const words = {
     maintenance: 'Wartungsbedarf',
     show_not_valid: 'Ungültige Einträge zeigen', read_only: 'schreibgeschützt', not_valid: 'ungültig',
     staged_edits: 'Noch nicht gesendete Änderungen', send: 'Senden', discard: 'Verwerfen', edit: 'Ändern',
-    stage: 'Vormerken', cancel: 'Abbrechen', ok: 'OK', abort: 'Abbrechen', run: 'Ausführen',
+    stage: 'Vormerken', cancel: 'Abbrechen', ok: 'OK', abort: 'Methode abbrechen', run: 'Ausführen',
     staged: 'geändert', sent_result: 'Das Gerät enthält jetzt',
     method: 'Methode', method_done: 'Methode beendet', method_aborted: 'Methode abgebrochen',
     transcript: 'Protokoll herunterladen', close: 'Schließen', choose: 'Wählen',
