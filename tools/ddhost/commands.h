@@ -54,6 +54,9 @@ struct Options {
     double interval = 1.0;              // monitor: seconds between samples
     bool burst = false;                 // monitor: the values of the device's burst frames
     bool outputIsTerminal = false;      // progress bars and redrawn screens only there
+    // serve
+    std::string listen = "127.0.0.1:8080"; // HOST:PORT
+    std::string token;                     // asked of every page; generated beyond loopback
 };
 
 using State = std::vector<std::pair<std::string, host::Variant>>;

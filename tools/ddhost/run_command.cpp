@@ -55,13 +55,7 @@ MethodRunner::MethodRunner(wb::Workbench& bench, const Options& options, std::os
     bench_.setBuiltins(service_);
 }
 
-bool MethodRunner::run(const std::string& method) {
-    auto object = bench_.find<wb::MethodObject>(method, dd::kMethod);
-    if (!object) throw wb::UsageError("unknown method " + wb::inQuotes(method));
-    service_->beginRun();
-    bench_.server().ExecuteMethodBody(bench_.kernel(), bench_.model(), method, object, false);
-    return !service_->abortWasRequested();
-}
+bool MethodRunner::run(const std::string& method) { return wb::runMethodBody(bench_, service_, method); }
 
 int MethodRunner::complete(const std::function<int()>& work) {
     int status = 0;

@@ -14,6 +14,7 @@
 #include "workbench/item_objects.h"
 #include "workbench/language.h"
 #include "workbench/local_objects.h"
+#include "workbench/menu_objects.h"
 #include "workbench/value_input.h"
 #include "workbench/variable_objects.h"
 #include "workbench/workbench.h"
@@ -566,6 +567,15 @@ void ScriptedBuiltins::AbortRequested(bool& requested) {
     record("AbortRequested", requested);
     requested = abortRequested_;
     log("AbortRequested", requested);
+}
+
+bool runMethodBody(Workbench& bench, const std::shared_ptr<ScriptedBuiltins>& service, const std::string& method) {
+    auto object = bench.find<MethodObject>(method, dd::kMethod);
+    if (!object) throw UsageError("unknown method " + inQuotes(method));
+    bench.setBuiltins(service);
+    service->beginRun();
+    bench.server().ExecuteMethodBody(bench.kernel(), bench.model(), method, object, false);
+    return !service->abortWasRequested();
 }
 
 } // namespace wb

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -172,5 +173,10 @@ private:
     std::function<bool()> takeInterrupt_;
     std::shared_ptr<Device> device_;
 };
+
+// Runs a method of the description with the service, which the store takes
+// as its builtins: true when it ran to its end, false when it ended through
+// its abort methods. Throws UsageError for a name that is no method.
+bool runMethodBody(Workbench& bench, const std::shared_ptr<ScriptedBuiltins>& service, const std::string& method);
 
 } // namespace wb

@@ -101,9 +101,10 @@ const CatalogEntry* writeEntry(DeviceSession& session, const std::string& variab
     return writeEntry(session.bench(), session.catalog(), variable);
 }
 
-void checkWriteIn(Workbench& bench, const Catalog& catalog, const std::string& variable, const host::Variant& value,
-                  const std::string& whose) {
-    const auto state = evaluateVariable(bench, variable);
+// Refuses what no value could change: who writes it, whether it applies, the handling.
+VariableState checkWritable(Workbench& bench, const Catalog& catalog, const std::string& variable,
+                            const std::string& whose) {
+    auto state = evaluateVariable(bench, variable);
     if (catalog.writesOf(variable).empty()) refuse(variable, "no command of the device writes it");
     if (!state.valid) refuse(variable, "it does not apply under " + whose);
     if (!state.writable) {
@@ -113,6 +114,12 @@ void checkWriteIn(Workbench& bench, const Catalog& catalog, const std::string& v
         refuse(variable, "it is read-only");
     }
     if (!writeEntry(bench, catalog, variable)) refuse(variable, "no command writes it under " + whose);
+    return state;
+}
+
+void checkWriteIn(Workbench& bench, const Catalog& catalog, const std::string& variable, const host::Variant& value,
+                  const std::string& whose) {
+    const auto state = checkWritable(bench, catalog, variable, whose);
     checkValue(*state.object, value);
     checkSensorBounds(bench, variable, value);
 }
@@ -176,6 +183,16 @@ bool sameOnWire(const VariableObject& variable, const host::Variant& a, const ho
 
 void checkHolds(Workbench& store, const std::string& variable, const host::Variant& value) {
     refuseMisfit(*evaluateVariable(store, variable).object, value);
+}
+
+std::optional<std::string> writeRefusal(Workbench& store, const Catalog& catalog, const std::string& variable,
+                                        const std::string& whose) {
+    try {
+        checkWritable(store, catalog, variable, whose);
+    } catch (const UsageError& e) {
+        return e.what();
+    }
+    return std::nullopt;
 }
 
 void checkWrite(DeviceSession& session, const std::string& variable, const host::Variant& value) {

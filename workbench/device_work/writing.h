@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,12 @@ void checkWrite(DeviceSession& session, const std::string& variable, const host:
 // (kind, size, signedness, text length, a date of the calendar), as the store
 // evaluates the type.
 void checkHolds(Workbench& store, const std::string& variable, const host::Variant& value);
+
+// Why checkWrites refuses every value of the variable under the store's
+// values (no command writes it, it does not apply, it is read-only or
+// locked); none where a value that fits could be written.
+std::optional<std::string> writeRefusal(Workbench& store, const Catalog& catalog, const std::string& variable,
+                                        const std::string& whose);
 
 // Variables and the values to write into them, in the order they go out.
 using Writes = std::vector<std::pair<std::string, host::Variant>>;
