@@ -119,6 +119,7 @@ describe('the page', () => {
     await walk(page, 'matrix_menu', 'group_setup1_menu');
     const units = await page.locator('#menu-items .unit').allTextContents();
     assert.ok(units.some((unit) => unit.trim()), 'some value shows its unit');
+    assert.ok(await page.locator('#menu-items .mark.read-only').count() > 0, 'read-only items are marked');
     const hidden = await page.locator('#menu-items li.not-valid').count();
     assert.equal(hidden, 0, 'not-valid items are hidden by default');
     await page.check('#show-not-valid');
@@ -131,24 +132,28 @@ describe('the page', () => {
     const { page, problems } = await openPage();
     await walk(page, 'matrix_menu');
     const english = await page.locator('#menu-items .label').allTextContents();
+    const tab = () => document.querySelector('.views button[data-view="configuration"]').textContent;
+    const englishTab = await page.evaluate(tab);
     await page.selectOption('#lang-select', 'de');
-    await page.waitForFunction(() => document.querySelector('.views button[data-view="menus"]').textContent === 'Menüs');
+    await page.waitForFunction((before) => document.querySelector('.views button[data-view="configuration"]').textContent !== before,
+      englishTab, patience);
     await page.waitForFunction((before) => {
       const now = [...document.querySelectorAll('#menu-items .label')].map((n) => n.textContent);
       return now.length === before.length && now.some((label, i) => label !== before[i]);
     }, english, patience);
     assert.ok((await page.locator('#menu-items .label').allTextContents()).includes('Stromausgang'));
     await page.selectOption('#lang-select', 'en');
-    await page.waitForFunction(() => document.querySelector('.views button[data-view="menus"]').textContent === 'Menus');
+    await page.waitForFunction((before) => document.querySelector('.views button[data-view="configuration"]').textContent === before,
+      englishTab, patience);
     assert.deepEqual(problems, []);
   });
 
   test('refuses an edit of a locked device at the field and stages nothing', async () => {
     const { page, problems } = await openPage();
-    await walk(page, 'matrix_menu', 'group_user_info_menu');
-    await item(page, 'tag').locator('button.edit').click();
+    await walk(page, 'matrix_menu', 'group_setup1_menu');
+    await item(page, 'manu_altitude').locator('button.why').click();
     const refusal = await page.locator('#edit-dialog #edit-error').textContent(patience);
-    assert.match(refusal, /lock/i);
+    assert.match(refusal, /locked/);
     assert.ok(await page.locator('#edit-dialog #edit-stage').isDisabled());
     await page.screenshot({ path: path.join(shots, 'edit-refused.png') });
     await page.keyboard.press('Escape');
@@ -199,19 +204,27 @@ describe('the page', () => {
     assert.deepEqual([...problems, ...watcher.problems], []);
   });
 
-  test('refuses a text longer than the variable holds at the field; discard drops what was staged', async () => {
+  test('refuses a value past its limits or size at the field; discard drops what was staged', async () => {
     const { page, problems } = await openPage();
-    await walk(page, 'matrix_menu', 'group_user_info_menu');
-    await stageEdit(page, 'tag', 'TOO-LONG-TAG');
-    await page.locator('#edit-dialog #edit-error:not(:empty)').waitFor(patience);
-    assert.ok(await page.locator('#edit-dialog').isVisible(), 'the form stays open with its refusal');
-    await page.locator('#edit-dialog button[type=button]').click();
-    assert.equal(await page.locator('#staged-bar').count(), 0);
-    await stageEdit(page, 'tag', 'DROPPED');
+    const cases = [
+      { menu: 'group_user_info_menu', name: 'tag', value: 'TOO-LONG-TAG' },
+      { menu: 'group_setup1_menu', name: 'manu_altitude', value: '5000' },
+    ];
+    for (const { menu, name, value } of cases) {
+      await walk(page, 'matrix_menu', menu);
+      const before = await shownValue(page, name);
+      await stageEdit(page, name, value);
+      await page.locator('#edit-dialog #edit-error:not(:empty)').waitFor(patience);
+      assert.ok(await page.locator('#edit-dialog').isVisible(), `${name}: the form stays open with its refusal`);
+      await page.locator('#edit-dialog button[type=button]').click();
+      assert.equal(await page.locator('#staged-bar').count(), 0, name);
+      assert.equal(await shownValue(page, name), before, name);
+    }
+    await stageEdit(page, 'manu_altitude', '100');
     await page.locator('#staged-bar').waitFor(patience);
     await page.click('#staged-bar #discard');
     await page.locator('#staged-bar').waitFor({ state: 'detached', ...patience });
-    assert.equal(await shownValue(page, 'tag'), 'BT-7');
+    assert.equal((await shownValue(page, 'manu_altitude')).trim(), '0');
     assert.deepEqual(problems, []);
   });
 

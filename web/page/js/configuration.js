@@ -14,25 +14,27 @@ export function renderConfiguration(root, state, actions) {
 }
 
 function uploadPanel(state, actions) {
+  // The last figures of the upload stay in view after it ended.
   const progress = state.progress?.task === 'upload' ? state.progress : null;
   const done = state.uploadDone;
+  const running = progress && !done && progress.done < progress.total;
   return el('div', { class: 'panel', id: 'upload-panel' },
     el('h3', { text: t('upload_title') }),
     el('div', { class: 'toolbar' },
-      el('button', { class: 'primary', id: 'upload', onclick: () => actions.upload(), disabled: Boolean(progress) },
+      el('button', { class: 'primary', id: 'upload', onclick: () => actions.upload(), disabled: Boolean(running) },
         t('upload')),
       el('a', {
         class: 'button-link', id: 'save-file', href: withToken('/api/configuration'), download: '',
         'aria-disabled': done ? 'false' : 'true',
       }, t('save_file'))),
-    progress || done ? progressBlock(progress ?? done) : null,
+    progress || done ? progressBlock(progress ?? { ...done, done: done.variables, total: done.variables }) : null,
     done?.unavailable?.length ? el('ul', { class: 'muted' },
       done.unavailable.map((row) => el('li', { text: `${row.label}: ${row.why}` }))) : null);
 }
 
 function progressBlock(figures) {
-  const total = figures.total ?? figures.variables ?? 0;
-  const done = figures.done ?? figures.variables ?? 0;
+  const total = figures.total ?? 0;
+  const done = figures.done ?? 0;
   return el('div', { class: 'upload-progress' },
     el('progress', { id: 'upload-progress', max: Math.max(total, 1), value: done }),
     el('div', { class: 'progress-figures' },

@@ -81,9 +81,9 @@ const actions = {
   },
   async upload() {
     state.uploadDone = null;
+    state.progress = null;
     const answer = await ask({ type: 'upload' });
     if (answer.type === 'upload.done') state.uploadDone = answer;
-    state.progress = null;
     drawConfiguration();
   },
   async openFile(file) {
@@ -126,7 +126,7 @@ function clearFileResults() {
 function drawHeader() {
   const device = state.device;
   const tag = device?.identity?.find((row) => row.name === 'tag');
-  const model = device?.identity?.find((row) => row.name === 'model');
+  const model = device?.identity?.find((row) => row.name === 'device_type');
   $('#header-tag').textContent = tag?.text ?? '';
   $('#header-model').textContent = model?.text ?? '';
   renderHeaderHealth($('#header-health'), device?.health);
@@ -220,12 +220,11 @@ connection.on('edits', (message) => {
   drawMenus();
 });
 connection.on('progress', (message) => {
-  state.progress = message.done >= message.total && message.task !== 'upload' ? null : message;
+  state.progress = message;
   if (message.task === 'upload') drawConfiguration();
 });
 connection.on('upload.done', (message) => {
   state.uploadDone = message;
-  state.progress = null;
   drawConfiguration();
 });
 connection.on('dialog', (message) => methodDialog.ask(message));

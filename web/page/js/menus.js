@@ -75,21 +75,29 @@ function menuItem(item, state, actions) {
         el('span', { class: 'value' },
           el('span', { class: 'shown', text: shown ?? '' }),
           item.unit ? el('span', { class: 'unit', text: item.unit }) : null),
-        el('span', { class: 'marks' }, marks(item),
-          item.edit && state.source?.kind !== 'file' ? el('button', {
-            class: 'edit', onclick: () => actions.editVariable(item),
-          }, t('edit')) : null));
+        el('span', { class: 'marks' }, marks(item), editButton(item, state, actions)));
     }
     default:
       return el('li', attributes, el('span', { class: 'text-item', text: item.label ?? '' }));
   }
 }
 
+// A variable the host will not write now opens its form from its mark, so
+// the reason shows at the field; one it would write has an Edit button.
+function editButton(item, state, actions) {
+  if (!item.edit || state.source?.kind === 'file') return null;
+  if (item.edit.refused) {
+    return el('button', {
+      class: 'mark read-only why', title: item.edit.refused, onclick: () => actions.editVariable(item),
+    }, t('read_only'));
+  }
+  return el('button', { class: 'edit', onclick: () => actions.editVariable(item) }, t('edit'));
+}
+
 function marks(item) {
   return el('span', { class: 'mark-list' },
     item.staged ? el('span', { class: 'mark staged', text: t('staged') }) : null,
-    item.kind === 'variable' && (item.readOnly || !item.edit)
-      ? el('span', { class: 'mark read-only', text: t('read_only') }) : null,
+    item.kind === 'variable' && !item.edit ? el('span', { class: 'mark read-only', text: t('read_only') }) : null,
     item.valid === false ? el('span', { class: 'mark not-valid', text: t('not_valid') }) : null);
 }
 

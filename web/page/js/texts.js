@@ -100,8 +100,17 @@ export function language() {
   return current;
 }
 
-// The host sends its own words for the page in the chosen language; those
-// come first, the page's own are the fallback.
+// The host sends words for the page in the chosen language under its own
+// keys; those come first, the page's own are the fallback.
+const hostKeys = {
+  overview: 'device', health: 'health', identity: 'identity', menus: 'menus',
+  show_not_valid: 'showInvalid', read_only: 'readOnly', not_valid: 'notValid', staged_edits: 'edits',
+  send: 'send', discard: 'discard', run: 'run', abort: 'abort', ok: 'ok', cancel: 'cancel',
+  configuration: 'configuration', upload: 'upload', save_file: 'save', open_file: 'open',
+  back_to_device: 'close', diff: 'compare', download: 'download', confirm_download: 'confirm',
+  file: 'file', value: 'value', unit: 'unit', monitor: 'monitor', resume: 'start', pause: 'pause',
+  transcript: 'transcript', busy: 'busy', language: 'language',
+};
 let hostWords = {};
 
 export function setHostWords(map) {
@@ -109,7 +118,7 @@ export function setHostWords(map) {
 }
 
 export function t(key) {
-  const hosted = hostWords[key];
+  const hosted = hostWords[hostKeys[key]];
   if (typeof hosted === 'string') return hosted;
   return (words[current] ?? words.en)[key] ?? words.en[key] ?? key;
 }
