@@ -5,7 +5,9 @@ import { el, replace } from './dom.js';
 import { t } from './texts.js';
 
 const keptPoints = 600;
-const colours = ['#1f6feb', '#2e7d32', '#c62828', '#8e24aa', '#f57c00', '#00838f'];
+// More lines than this start hidden; the legend shows and hides each.
+const linesShown = 4;
+const colours = ['#1f6feb', '#2e7d32', '#c62828', '#8e24aa', '#f57c00', '#00838f', '#6d4c41', '#546e7a'];
 
 export class Monitor {
   constructor(root, connection) {
@@ -69,7 +71,12 @@ export class Monitor {
     this.latest = message;
     this.status.textContent = message.missing ?? `${t('time')}: ${clock(message.t)}`;
     for (const value of message.values ?? []) {
-      if (!this.series.has(value.name)) this.series.set(value.name, { label: value.label, unit: value.unit, points: [] });
+      if (!this.series.has(value.name)) {
+        this.series.set(value.name, {
+          label: value.label, unit: value.unit, points: [],
+          hidden: value.trend === false || this.series.size >= linesShown,
+        });
+      }
       const series = this.series.get(value.name);
       series.label = value.label;
       series.unit = value.unit;
@@ -100,7 +107,7 @@ export class Monitor {
       yAxisID: `y${units.indexOf(series.unit ?? '')}`,
       borderColor: colours[index % colours.length],
       backgroundColor: colours[index % colours.length],
-      borderWidth: 2, pointRadius: 0, tension: 0.2,
+      borderWidth: 2, pointRadius: 0, tension: 0, hidden: series.hidden,
     }));
     const scales = {
       x: {
@@ -112,7 +119,7 @@ export class Monitor {
     units.forEach((unit, index) => {
       const colour = datasets.find((set) => set.yAxisID === `y${index}`)?.borderColor;
       scales[`y${index}`] = {
-        type: 'linear', position: index % 2 ? 'right' : 'left',
+        type: 'linear', position: index % 2 ? 'right' : 'left', display: 'auto',
         ticks: { color: colour },
         title: { display: Boolean(unit), text: unit, color: colour },
         grid: { drawOnChartArea: index === 0 },
@@ -124,7 +131,18 @@ export class Monitor {
       options: {
         animation: false, responsive: true, maintainAspectRatio: false, parsing: false, normalized: true,
         interaction: { mode: 'nearest', intersect: false },
-        plugins: { legend: { position: 'bottom' }, tooltip: { callbacks: { title: (items) => clock(items[0]?.parsed.x) } } },
+        plugins: {
+          legend: {
+            position: 'bottom',
+            onClick: (event, entry, legend) => {
+              const series = [...this.series.values()][entry.datasetIndex];
+              series.hidden = !series.hidden;
+              legend.chart.setDatasetVisibility(entry.datasetIndex, !series.hidden);
+              legend.chart.update('none');
+            },
+          },
+          tooltip: { callbacks: { title: (items) => clock(items[0]?.parsed.x) } },
+        },
         scales,
       },
     });
