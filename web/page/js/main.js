@@ -211,6 +211,7 @@ connection.on('busy', (message) => {
 });
 connection.on('menu', (message) => {
   state.menu = message;
+  if (typeof message.showInvalid === 'boolean') state.showNotValid = message.showInvalid;
   state.menuName = message.name;
   drawMenus();
 });
