@@ -198,6 +198,7 @@ describe('the page', () => {
     await page.screenshot({ path: path.join(shots, 'edit-staged.png') });
     await sendEdits(page);
     assert.match(await page.textContent('#send-result'), /BT-7/);
+    await page.screenshot({ path: path.join(shots, 'edit-sent.png') });
     await page.waitForFunction(() => document.querySelector('#header-tag').textContent === 'BT-7', null, patience);
     assert.equal(await item(page, 'tag').locator('.mark.staged').count(), 0);
     await watcher.page.waitForFunction(() => document.querySelector('#header-tag').textContent === 'BT-7', null, patience);
