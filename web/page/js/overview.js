@@ -17,7 +17,9 @@ export function renderOverview(root, state) {
             el('tr', {}, el('th', { text: row.label }), el('td', { text: row.text })))))),
       el('div', { class: 'panel', id: 'health' },
         el('h3', { text: t('health') }),
-        el('div', { class: 'health-list' }, categories.map((key) => healthCategory(key, health))))));
+        el('div', { class: 'health-list' }, categories.map((key) => healthCategory(key, health))),
+        (health.categories ?? []).some((category) => category.active)
+          ? null : el('p', { class: 'muted health-none', text: health.highestLabel ?? t('health_ok') }))));
 }
 
 function healthCategory(key, health) {
