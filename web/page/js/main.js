@@ -223,6 +223,8 @@ connection.on('edits', (message) => {
 connection.on('progress', (message) => {
   state.progress = message;
   if (message.task === 'upload') drawConfiguration();
+  else if (message.done < message.total) notice(`${message.text ?? message.task} ${message.done} / ${message.total}`);
+  else busyNotice();
 });
 connection.on('upload.done', (message) => {
   state.uploadDone = message;
