@@ -235,7 +235,8 @@ connection.on('method.text', (message) => methodDialog.text(message));
 connection.on('method.done', (message) => methodDialog.done(message));
 connection.on('sample', (message) => monitor.sample(message));
 connection.on('error', (message) => {
-  if (message.id === undefined) notice(message.message, message.code === 'busy' ? 'busy' : 'error');
+  if (message.dialog !== undefined) methodDialog.refused(message);
+  else if (message.id === undefined) notice(message.message, message.code === 'busy' ? 'busy' : 'error');
 });
 
 for (const button of document.querySelectorAll('.views button')) {

@@ -34,6 +34,7 @@ export class MethodDialog {
   }
 
   ask(message) {
+    this.refusedEntry = null;
     if (!this.dialog.open) this.dialog.showModal();
     this.running = true;
     if (message.title) this.title = message.title;
@@ -41,9 +42,7 @@ export class MethodDialog {
     const answer = (body) => {
       this.asking = false;
       this.stopCountdown();
-      this.connection.request({ type: 'dialog.answer', dialog: message.dialog, ...body }).then((reply) => {
-        if (reply.type === 'error') this.showError(reply.message);
-      });
+      this.connection.send({ type: 'dialog.answer', dialog: message.dialog, ...body });
       this.render(el('div', { class: 'message muted' }, el('span', { class: 'spinner' })));
     };
     const cancel = el('button', { type: 'button', class: 'dialog-cancel', onclick: () => answer({ cancel: true }) }, t('cancel'));
@@ -85,14 +84,7 @@ export class MethodDialog {
           }
           // The code typed is not kept in the page once it is sent.
           if (field.input && form.type === 'secret') field.input.value = '';
-          this.connection.request({ type: 'dialog.answer', dialog: message.dialog, value: read.value }).then((reply) => {
-            if (reply.type === 'error') {
-              this.asking = true;
-              this.render(entry(), buttons);
-              this.entryError.textContent = reply.message ?? '';
-              field.input?.focus();
-            }
-          });
+          this.connection.send({ type: 'dialog.answer', dialog: message.dialog, value: read.value });
           this.asking = false;
           this.render(el('div', { class: 'message muted' }, el('span', { class: 'spinner' })));
         };
@@ -100,6 +92,14 @@ export class MethodDialog {
         const entry = () => el('form', {
           class: 'entry', onsubmit: (event) => { event.preventDefault(); submit(); },
         }, message_, field.node, limitsLine(form), this.entryError);
+        // A value the host does not take comes back as an error naming this
+        // dialog, which stays open with the reason at the field.
+        this.refusedEntry = { dialog: message.dialog, show: (text) => {
+          this.asking = true;
+          this.render(entry(), buttons);
+          this.entryError.textContent = text ?? '';
+          field.input?.focus();
+        } };
         this.render(entry(), buttons);
         field.input?.focus();
         break;
@@ -107,6 +107,11 @@ export class MethodDialog {
       default:
         this.render(message_, [cancel]);
     }
+  }
+
+  refused(message) {
+    if (this.refusedEntry?.dialog === message.dialog) this.refusedEntry.show(message.message);
+    else this.showError(message.message);
   }
 
   done(message) {
