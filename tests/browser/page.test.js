@@ -177,6 +177,9 @@ describe('the page', () => {
     await second.page.screenshot({ path: path.join(shots, 'method-busy.png') });
     await second.page.click('#method-dialog .method-close');
 
+    await code.fill('3.5');
+    await dialog.locator('.dialog-ok').click();
+    await dialog.locator('.field-error:not(:empty)').waitFor(patience);
     await code.fill(String(unlockCode));
     await dialog.locator('.dialog-ok').click();
     await dialog.locator('.method-end[data-ended="end"]').waitFor(patience);
