@@ -22,7 +22,7 @@ after(async () => {
   await browser?.close();
   rmSync(downloads, { recursive: true, force: true });
   const ended = await server?.stop();
-  assert.ok(ended === 0 || ended === 'SIGTERM', `ddhost serve ended with ${ended}:\n${server?.output()}`);
+  assert.equal(ended, 0, `ddhost serve ended with ${ended} on SIGTERM:\n${server?.output()}`);
 });
 
 // A page of its own; any script error or alert in it fails the test that
@@ -95,6 +95,9 @@ async function download(page, click) {
   return { target, text: readFileSync(target, 'utf8') };
 }
 
+// One serve and one simulated transmitter for all: the cases follow a
+// technician's session in order (the device is unlocked by the access
+// method before the edits that need it).
 describe('the page', () => {
   test('shows the identity and the health in four categories, the highest in the header', async () => {
     const { page, problems } = await openPage();
