@@ -1,6 +1,6 @@
 // The page in headless chromium against `ddhost serve` with the simulated
 // transmitter: what a technician sees and does, one view after another.
-import { after, before, describe, test } from 'node:test';
+import { after, afterEach, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -12,10 +12,19 @@ let server;
 let browser;
 const shots = screenshotFolder();
 const downloads = mkdtempSync(path.join(tmpdir(), 'ddhost-downloads-'));
+let contexts = [];
 
 before(async () => {
   server = await startServe();
   browser = await launchBrowser();
+});
+
+// A case's pages close after it, as a technician's browser would: what one
+// left running (a method at its dialog) is cancelled and does not hold the
+// device for the next.
+afterEach(async () => {
+  await Promise.all(contexts.map((context) => context.close()));
+  contexts = [];
 });
 
 after(async () => {
@@ -29,6 +38,7 @@ after(async () => {
 // looks at `problems`.
 async function openPage() {
   const context = await browser.newContext({ viewport: { width: 1280, height: 820 }, acceptDownloads: true });
+  contexts.push(context);
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(`script error: ${error.message}`));
@@ -169,7 +179,7 @@ describe('the page', () => {
     const second = await openPage();
     await walk(first.page, 'matrix_menu');
     const { dialog, code } = await unlock(first.page);
-    assert.equal(await code.getAttribute('type'), 'password');
+    assert.equal(await code.getAttribute('type'), 'password', 'an access code goes in a password field');
     await first.page.screenshot({ path: path.join(shots, 'method-entry.png') });
 
     await walk(second.page, 'matrix_menu');
