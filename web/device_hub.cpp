@@ -167,7 +167,10 @@ private:
     std::optional<wb::ScriptAnswer> checkedAnswer(PendingDialog& dialog);
     Page* page(int id);
     wb::Workbench& benchOf(Page& page) { return page.file ? *page.file : bench_; }
+    wb::ReadReport readWholeDevice();
     void keepConfiguration(const wb::ReadReport& report);
+    // The answer of the work with the device, sent when it is done.
+    void finish(Json answer) { finished_ = std::move(answer); }
     Json deviceLines(const std::string& language);
 
     // Messages, each on the hub's thread unless it runs at once
@@ -201,6 +204,7 @@ private:
     std::map<int, Page> pages_; // on the hub's thread
     std::string connectionState_ = "connecting", connectionText_;
     std::string task_;          // of the progress shown
+    std::int32_t shownStatus_ = 0; // the device status byte the pages' health shows
     int currentPage_ = 0;       // whose work runs
     bool holdStops_ = false;    // a method that puts the device back runs
     struct Plan {
@@ -208,6 +212,7 @@ private:
         wb::Configuration configuration;
     };
     std::optional<Plan> plan_;
+    std::optional<Json> finished_;
     int plans_ = 0;
 
     mutable std::mutex mutex_;
@@ -497,6 +502,7 @@ void DeviceHub::Work::loop() {
 
 void DeviceHub::Work::runJob(Job& job) {
     currentPage_ = job.page;
+    if (job.device) finished_.reset();
     if (job.device) device_->begin();
     try {
         job.run();
@@ -518,6 +524,12 @@ void DeviceHub::Work::runJob(Job& job) {
         dialog_.reset();
     }
     task_.clear();
+    // The answer goes once the device is free, so that the page may go on at once.
+    if (finished_) {
+        if (!job.id.is_null()) (*finished_)["id"] = job.id;
+        send(job.page, *finished_);
+        finished_.reset();
+    }
     refreshPages();
 }
 
@@ -536,6 +548,12 @@ void DeviceHub::Work::sample() {
         sample.missing = e.what();
     }
     const auto changed = wb::changedSince(bench_, before);
+    // The health shows the status bits only: the device view is sent again where they change.
+    const bool statusChanged =
+        session_->deviceStatus() != shownStatus_ || std::any_of(changed.begin(), changed.end(), [&](const auto& name) {
+            return session_->catalog().hasClass(name, wb::kDiagnosticClass);
+        });
+    shownStatus_ = session_->deviceStatus();
     const auto t = millisecondsSince1970();
     for (auto& [id, page] : pages_) {
         if (page.watching) {
@@ -567,7 +585,7 @@ void DeviceHub::Work::sample() {
                 return page.shownVariables.count(name) != 0;
             }))
             pushMenu(id);
-        if (!changed.empty()) pushDevice(id);
+        if (statusChanged) pushDevice(id);
     }
 }
 
@@ -628,10 +646,12 @@ void DeviceHub::Work::pushEdits(int id) {
 }
 
 void DeviceHub::Work::refreshPages() {
+    shownStatus_ = session_->deviceStatus();
     for (auto& [id, page] : pages_) {
         send(id, busyJson(id));
         pushDevice(id);
         pushMenu(id);
+        pushEdits(id);
     }
 }
 
@@ -803,13 +823,19 @@ Json DeviceHub::Work::deviceLines(const std::string& language) {
     return ddhost::wayOutLines(bench_, device_->record(), language);
 }
 
+wb::ReadReport DeviceHub::Work::readWholeDevice() {
+    // Every value anew: what was read before may have changed in the device meanwhile.
+    session_->markStale(session_->catalog().deviceVariables());
+    return session_->readAll();
+}
+
 void DeviceHub::Work::connectDevice(int, const Json&) {
     try {
         session_->connect(0);
         if (auto foreign = wb::foreignDevice(bench_, settings_.language))
             throw wb::SessionStopped("at polling address 0, " + *foreign);
         task_ = "upload";
-        keepConfiguration(session_->readAll());
+        keepConfiguration(readWholeDevice());
         monitor_ = std::make_unique<wb::Monitor>(*session_);
         connectionState_ = "connected";
         connectionText_ = "Connected (" + settings_.link + ", polling address 0)";
@@ -902,7 +928,7 @@ void DeviceHub::Work::discardEdits(int id, const Json&) {
     }
 }
 
-void DeviceHub::Work::sendEdits(int id, const Json& message) {
+void DeviceHub::Work::sendEdits(int id, const Json&) {
     auto* page = this->page(id);
     if (!page) return;
     if (page->staged.empty()) throw wb::UsageError("no edits are staged");
@@ -937,9 +963,7 @@ void DeviceHub::Work::sendEdits(int id, const Json& message) {
         if (!result.written) break;
     }
     Json answer = {{"type", "edits.result"}, {"results", results}, {"device", deviceLines(language)}};
-    if (!message.value("id", Json()).is_null()) answer["id"] = message["id"];
-    send(id, answer);
-    pushEdits(id);
+    finish(std::move(answer));
 }
 
 void DeviceHub::Work::runMethod(int id, const Json& message) {
@@ -971,15 +995,17 @@ void DeviceHub::Work::runMethod(int id, const Json& message) {
     Json answer = {{"type", "method.done"}, {"name", name},       {"label", label},
                    {"ended", ended},        {"text", text},       {"transcript", "/api/transcript"},
                    {"device", deviceLines(language)}};
-    if (!message.value("id", Json()).is_null()) answer["id"] = message["id"];
-    send(id, answer);
+    finish(std::move(answer));
 }
 
-void DeviceHub::Work::upload(int id, const Json& message) {
+void DeviceHub::Work::upload(int id, const Json&) {
     task_ = "upload";
-    const auto report = session_->readAll();
+    const auto before = session_->figures();
+    const auto report = readWholeDevice();
     keepConfiguration(report);
-    const auto figures = session_->figures();
+    auto figures = session_->figures();
+    figures.transactions -= before.transactions;
+    figures.linkTime -= before.linkTime;
     Json unavailable = Json::array();
     const auto language = page(id) ? page(id)->language : settings_.language;
     for (const auto& [name, why] : report.unavailable) {
@@ -994,8 +1020,7 @@ void DeviceHub::Work::upload(int id, const Json& message) {
                    {"complete", report.unavailable.empty()},
                    {"unavailable", unavailable},
                    {"file", "/api/configuration"}};
-    if (!message.value("id", Json()).is_null()) answer["id"] = message["id"];
-    send(id, answer);
+    finish(std::move(answer));
 }
 
 void DeviceHub::Work::openFile(int id, const Json& message) {
@@ -1025,7 +1050,7 @@ void DeviceHub::Work::diff(int id, const Json& message) {
     const auto name = fileNamed(message);
     const auto file = wb::parseConfiguration(bench_, message["text"].get<std::string>(), name);
     task_ = "upload";
-    const auto report = session_->readAll();
+    const auto report = readWholeDevice();
     keepConfiguration(report);
     const auto device = wb::configurationOf(*session_, report, settings_.link);
     const auto language = page(id) ? page(id)->language : settings_.language;
@@ -1037,8 +1062,7 @@ void DeviceHub::Work::diff(int id, const Json& message) {
                         {"device", difference.right},
                         {"unit", ""}});
     Json answer = {{"type", "diff.result"}, {"name", name}, {"rows", rows}};
-    if (!message.value("id", Json()).is_null()) answer["id"] = message["id"];
-    send(id, answer);
+    finish(std::move(answer));
 }
 
 void DeviceHub::Work::previewDownload(int id, const Json& message) {
@@ -1066,8 +1090,7 @@ void DeviceHub::Work::previewDownload(int id, const Json& message) {
     }
     plan_ = Plan{"p" + std::to_string(++plans_), name, std::move(configuration)};
     Json answer = {{"type", "download.plan"}, {"plan", plan_->id}, {"name", name}, {"steps", steps}};
-    if (!message.value("id", Json()).is_null()) answer["id"] = message["id"];
-    send(id, answer);
+    finish(std::move(answer));
 }
 
 void DeviceHub::Work::confirmDownload(int id, const Json& message) {
@@ -1102,8 +1125,7 @@ void DeviceHub::Work::confirmDownload(int id, const Json& message) {
                    {"steps", steps},
                    {"stopped", report.stopped},
                    {"device", deviceLines(language)}};
-    if (!message.value("id", Json()).is_null()) answer["id"] = message["id"];
-    send(id, answer);
+    finish(std::move(answer));
 }
 
 void DeviceHub::Work::startMonitor(int id, const Json&) {

@@ -218,7 +218,6 @@ public:
             if (!(bits & 0x80)) return 1; // more fragments follow
             std::string message;
             message.swap(link->partial);
-            if (opcode == MG_WEBSOCKET_OPCODE_BINARY) message = std::string(maxMessage_ + 1, ' ');
             hub_.receive(link->page, message);
         }
         return 1;
