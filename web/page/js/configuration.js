@@ -27,9 +27,19 @@ function uploadPanel(state, actions) {
         class: 'button-link', id: 'save-file', href: withToken('/api/configuration'), download: '',
         'aria-disabled': done ? 'false' : 'true',
       }, t('save_file'))),
-    progress || done ? progressBlock(progress ?? { ...done, done: done.variables, total: done.variables }) : null,
+    progress || done ? progressBlock(uploadFigures(progress, done)) : null,
     done?.unavailable?.length ? el('ul', { class: 'muted' },
       done.unavailable.map((row) => el('li', { text: `${row.label}: ${row.why}` }))) : null);
+}
+
+// While it runs, the progress; once done, the upload's own transactions and
+// link time (progress counts them since the host connected).
+function uploadFigures(progress, done) {
+  if (!done) return progress;
+  return {
+    done: progress?.done ?? done.variables, total: progress?.total ?? done.variables,
+    transactions: done.transactions, linkSeconds: done.linkSeconds,
+  };
 }
 
 function progressBlock(figures) {
