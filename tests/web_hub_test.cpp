@@ -250,6 +250,7 @@ TEST_F(WebHubTest, AMethodAsksItsPageWhileOthersAreToldTheDeviceIsBusy) {
     const auto dialog = startAccessMethod(*first, firstId);
     ASSERT_EQ(dialog["kind"], "entry") << first->everything();
     EXPECT_EQ(dialog["text"], "Please enter device access code!");
+    EXPECT_EQ(dialog["edit"]["type"], "secret") << "the code goes in a password field";
 
     const auto busy = second->next("busy", [](const Json& m) { return !m["busy"].is_null(); });
     EXPECT_FALSE(busy["busy"]["mine"]);

@@ -480,8 +480,9 @@ std::optional<wb::ScriptAnswer> DeviceHub::Work::askPage(const DialogRequest& re
     Json message = {{"type", "dialog"}, {"kind", kKinds[static_cast<int>(request.kind)]}, {"text", request.text}};
     if (request.kind == DialogRequest::Kind::Delay) message["seconds"] = request.seconds;
     if (request.kind == DialogRequest::Kind::List) message["choices"] = request.choices;
-    if (request.kind == DialogRequest::Kind::LocalEntry)
-        message["edit"] = {{"type", "integer"}, {"min", nullptr}, {"max", nullptr}, {"format", nullptr}, {"refused", nullptr}};
+    // A method's local entry may be an access code (the transcript hides one
+    // by its value), so the page takes it in a password field.
+    if (request.kind == DialogRequest::Kind::LocalEntry) message["edit"] = {{"type", "secret"}, {"refused", nullptr}};
     if (request.kind == DialogRequest::Kind::DeviceEntry) {
         auto form = editForm(bench_, session_->catalog(), request.variable, page ? page->language : "en");
         if (form.is_null()) form = {{"type", "integer"}, {"min", nullptr}, {"max", nullptr}, {"format", nullptr}};

@@ -176,6 +176,7 @@ Json standardMenus(wb::Workbench& bench, const std::string& language) {
         menus.push_back({{"name", name}, {"label", itemLabel(bench, dd::kMenu, name, language)}});
     };
     add("root_menu");
+    add("hot_key");
     for (const auto& [id, name] : wb::serverJson()["std_menu_entries"].items()) add(name.get<std::string>());
     return menus;
 }
