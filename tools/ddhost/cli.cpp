@@ -164,7 +164,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     runCmd->add_option("METHOD", options.name, "Method name")->required()->check(kNotEmpty);
     addStateOptions(*runCmd, options, true);
     addServiceOptions(*runCmd, options);
-    addHistoryOptions(*runCmd, options);
+    addHistoryOptions(*runCmd, options, HistoryUse::Changing);
     runCmd->footer(std::string("Dialog texts are printed as the method shows them, then the messages the\n"
                                "server wrote to the trace sink, each as 'trace: MESSAGE'.\n\n") +
                    kServiceHelp +

@@ -66,7 +66,7 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
 
     auto* connect = app.add_subcommand("connect", "Find the device and show its identity and status");
     addLinkOptions(*connect, options);
-    addHistoryOptions(*connect, options);
+    addHistoryOptions(*connect, options, HistoryUse::Reading);
     connect->add_option("--scan", options.scanRange,
                         "Poll the polling addresses FIRST-LAST (all, 0-63, without a range) and list what answers")
         ->type_name("[FIRST-LAST]")
@@ -83,7 +83,7 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
 
     auto* upload = app.add_subcommand("upload", "Read the whole device and write its configuration file");
     addLinkOptions(*upload, options);
-    addHistoryOptions(*upload, options);
+    addHistoryOptions(*upload, options, HistoryUse::Reading);
     addMethodOptions(*upload, options);
     upload->add_option("--out", options.outFile, "The configuration file (default device-DEVICEID.json)")
         ->type_name("FILE")
@@ -112,7 +112,7 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
     auto* write = app.add_subcommand("write", "Write variables to the device as a user's edits");
     write->add_option("VAR=VALUE", options.arguments, "Variables and the values to write, in order")->required();
     addLinkOptions(*write, options);
-    addHistoryOptions(*write, options);
+    addHistoryOptions(*write, options, HistoryUse::Changing);
     addMethodOptions(*write, options);
     write->footer(footer(
         "Checks every VAR=VALUE before it sends the first, against the device's values\n"
@@ -134,7 +134,7 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
         ->expected(1)
         ->check(kNotEmpty);
     addLinkOptions(*download, options);
-    addHistoryOptions(*download, options);
+    addHistoryOptions(*download, options, HistoryUse::Changing);
     addMethodOptions(*download, options);
     download->add_flag("--dry-run", options.dryRun, "Check the file and list what would be written, in each side's unit; write nothing");
     download->footer(footer(
@@ -159,7 +159,7 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
                                         kPastUpload)
                        ->check(kNotEmpty);
     addLinkOptions(*diff, options);
-    addHistoryOptions(*diff, options);
+    addHistoryOptions(*diff, options, HistoryUse::None);
     diff->footer(std::string(
                      "Lists every variable whose value differs, with its label, the values in their\n"
                      "display formats and units, in the --lang language. Measured values (the\n"
@@ -211,7 +211,7 @@ void addMenuDeviceOptions(CLI::App& menu, Options& options) {
     addDeviceOptions(menu, options.device);
     menu.add_option("--poll", options.pollingAddress, "Polling address of the device, 0 to 63")
         ->capture_default_str();
-    addHistoryOptions(menu, options);
+    addHistoryOptions(menu, options, HistoryUse::None);
 }
 
 } // namespace ddhost

@@ -52,8 +52,9 @@ std::unique_ptr<WorkHistory> openHistory(const Options& options, const std::stri
 // there is no such upload or no history in the build.
 std::string pastUpload(const Options& options, std::int64_t number);
 
-// Adds --store and --no-history to a device command, where the build has a history.
-void addHistoryOptions(CLI::App& command, Options& options);
+// Adds --store to a command, where the build has a history, and
+// --no-history where the command records (a use other than None).
+void addHistoryOptions(CLI::App& command, Options& options, HistoryUse use);
 
 // A configuration file, or "@N" for upload record N of the history.
 wb::Configuration readConfigurationArgument(wb::Workbench& bench, const std::string& fileOrUpload,

@@ -140,7 +140,7 @@ int writeCommand(const Options& options, std::ostream& out) {
 
 int downloadCommand(const Options& options, std::ostream& out) {
     Connection connection(options, options.liveDevice, out,
-                          options.dryRun ? HistoryUse::Reading : HistoryUse::Changing);
+                          options.dryRun ? HistoryUse::None : HistoryUse::Changing);
     auto& bench = connection.bench();
     const auto& path = options.arguments.at(0);
     const auto configuration = readConfigurationArgument(bench, path, options);

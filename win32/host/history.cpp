@@ -9,6 +9,6 @@ std::string pastUpload(const Options&, std::int64_t) {
     throw wb::UsageError("@N needs the history, which this build of ddhost does not have: name a configuration file");
 }
 
-void addHistoryOptions(CLI::App&, Options&) {}
+void addHistoryOptions(CLI::App&, Options&, HistoryUse) {}
 
 } // namespace ddhost

@@ -132,13 +132,14 @@ std::string pastUpload(const Options& options, std::int64_t number) {
     return record->content.dump();
 }
 
-void addHistoryOptions(CLI::App& command, Options& options) {
+void addHistoryOptions(CLI::App& command, Options& options, HistoryUse use) {
     command.add_option("--store", options.store,
                        "The history: sqlite:PATH or a postgresql:// connection string (default: DDHOST_STORE, "
                        "else sqlite:$XDG_DATA_HOME/ddhost/history.db)")
         ->type_name("SPEC")
         ->check(kNotEmpty);
-    command.add_flag("--no-history", options.noHistory, "Record nothing of this command in the history");
+    if (use != HistoryUse::None)
+        command.add_flag("--no-history", options.noHistory, "Record nothing of this command in the history");
 }
 
 } // namespace ddhost
