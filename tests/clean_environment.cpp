@@ -27,7 +27,7 @@ public:
         std::vector<std::string> names;
         for (char** entry = environ; *entry; ++entry) {
             const std::string_view text(*entry);
-            if (text.starts_with("DD_") || text.starts_with("XDG_")) names.emplace_back(text.substr(0, text.find('=')));
+            if (text.starts_with("DD_") || text.starts_with("DDHOST_") || text.starts_with("XDG_")) names.emplace_back(text.substr(0, text.find('=')));
         }
         for (const auto& name : names) unsetenv(name.c_str());
 

@@ -48,6 +48,12 @@ bool holdsCode(const std::string& text, int code) {
     return std::regex_search(text, value);
 }
 
+ServedTransmitter::Setup unlocked() {
+    ServedTransmitter::Setup setup;
+    setup.unlocked = true;
+    return setup;
+}
+
 // A history of the test's own in a SQLite file.
 struct History : testing::Test {
     std::string path = temporary("history.db");
@@ -242,7 +248,7 @@ TEST_F(History, PastUploadsAreComparedShownAndRestored) {
 // device; a reading command goes on with a warning.
 TEST_F(History, AnUnusableStoreRefusesChangesBeforeAnythingReachesTheDevice) {
     std::ofstream(path) << "this is no database, only text that looks nothing like one\n";
-    ServedTransmitter served(ServedTransmitter::Setup{.unlocked = true});
+    ServedTransmitter served(unlocked());
     auto r = run({"write", "manu_salinity=2.5", "--device", served.device()});
     EXPECT_EQ(r.status, 1);
     ASSERT_EQ(linesOf(r.err).size(), 1u) << r.err;
@@ -334,7 +340,7 @@ TEST_F(History, EightProcessesRecordingAtOnceLoseNothing) {
     std::vector<std::unique_ptr<ServedTransmitter>> transmitters;
     std::vector<std::unique_ptr<DdhostProcess>> writers;
     for (int i = 0; i < kProcesses; ++i)
-        transmitters.push_back(std::make_unique<ServedTransmitter>(ServedTransmitter::Setup{.unlocked = true}));
+        transmitters.push_back(std::make_unique<ServedTransmitter>(unlocked()));
     for (int i = 0; i < kProcesses; ++i)
         writers.push_back(std::make_unique<DdhostProcess>(std::vector<std::string>{
             "write", "manu_salinity=" + std::to_string(i % 4), "manu_temperature_offset=1.5", "--device",
