@@ -29,18 +29,18 @@ std::optional<RecordKind> kindNamed(std::string_view name);
 
 // Which device a record is about; the first three identify it.
 struct DeviceIdentity {
-    int manufacturer = 0;      // manufacturer code
-    int deviceType = 0;        // expanded device type
+    int manufacturer = 0;       // manufacturer code
+    int deviceType = 0;         // expanded device type
     std::uint32_t deviceId = 0; // the device's 24-bit identification number
-    std::string tag;           // its tag (or long tag) as read
+    std::string tag{};          // its tag (or long tag) as read
 };
 
 // Who and where: filled by the caller once per command.
 struct Origin {
-    std::string user;    // the operating-system user
-    std::string host;    // the host name
-    std::string version; // ddhost's version
-    std::string link;    // "sim", "pty:/dev/pts/3", the serial port
+    std::string user{};    // the operating-system user
+    std::string host{};    // the host name
+    std::string version{}; // ddhost's version
+    std::string link{};    // "sim", "pty:/dev/pts/3", the serial port
 };
 
 // The user and host name of this process (version and link left empty).
@@ -49,18 +49,18 @@ Origin localOrigin();
 // What a caller appends.
 struct NewRecord {
     RecordKind kind = RecordKind::Connect;
-    std::optional<std::int64_t> refersTo; // Outcome: the number of the attempt it completes
-    TimePoint time;                       // UTC; now() when left at the epoch
-    Origin origin;
-    std::optional<DeviceIdentity> device; // absent where no device answered
+    std::optional<std::int64_t> refersTo{}; // Outcome: the number of the attempt it completes
+    TimePoint time{};                       // UTC; now() when left at the epoch
+    Origin origin{};
+    std::optional<DeviceIdentity> device{};            // absent where no device answered
     nlohmann::json content = nlohmann::json::object(); // the operation's details
 };
 
 // A record as stored.
 struct Record : NewRecord {
-    std::int64_t number = 0;  // its place in the chain, from 1
-    std::string previousHash; // hex SHA-256 of the record before it ("" for the first)
-    std::string hash;         // hex SHA-256 over its content and previousHash
+    std::int64_t number = 0;    // its place in the chain, from 1
+    std::string previousHash{}; // hex SHA-256 of the record before it ("" for the first)
+    std::string hash{};         // hex SHA-256 over its content and previousHash
 };
 
 // The time as shown and stored in texts: "2026-12-13T15:04:05.123Z".
@@ -71,29 +71,29 @@ std::optional<TimePoint> parseUtcText(std::string_view text);
 
 // Which records to list; every member narrows, all of them together.
 struct Query {
-    std::optional<std::uint32_t> deviceId;  // records of this device id
-    std::optional<std::string> tag;         // records of a device with this tag
-    std::optional<TimePoint> since;         // at or after
-    std::optional<TimePoint> until;         // at or before
-    std::vector<RecordKind> kinds;          // of one of these kinds; all when empty
-    std::size_t limit = 0;                  // at most this many, newest first; 0 no limit
+    std::optional<std::uint32_t> deviceId{}; // records of this device id
+    std::optional<std::string> tag{};        // records of a device with this tag
+    std::optional<TimePoint> since{};        // at or after
+    std::optional<TimePoint> until{};        // at or before
+    std::vector<RecordKind> kinds{};         // of one of these kinds; all when empty
+    std::size_t limit = 0;                   // at most this many, newest first; 0 no limit
 };
 
 // A device the store knows, with its latest tag.
 struct DeviceSummary {
-    DeviceIdentity device;
-    TimePoint lastSeen;                     // time of its latest record
-    std::optional<std::int64_t> lastUpload; // number of its latest upload
-    std::optional<TimePoint> lastUploadTime;
+    DeviceIdentity device{};
+    TimePoint lastSeen{};                     // time of its latest record
+    std::optional<std::int64_t> lastUpload{}; // number of its latest upload
+    std::optional<TimePoint> lastUploadTime{};
 };
 
 // What verify found.
 struct ChainCheck {
     enum class Fault { None, Changed, Removed, Inserted };
     Fault fault = Fault::None;
-    std::int64_t records = 0;     // records walked
-    std::int64_t firstBad = 0;    // the first record changed, removed or inserted
-    std::string message;          // one line: "the chain of N records is intact" or what broke
+    std::int64_t records = 0;  // records walked
+    std::int64_t firstBad = 0; // the first record changed, removed or inserted
+    std::string message{};     // one line: "the chain of N records is intact" or what broke
     bool intact() const { return fault == Fault::None; }
 };
 
@@ -127,13 +127,21 @@ public:
     virtual std::string name() const = 0;
 };
 
+// A spec that names no store: bad input.
+class StoreSpecError : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 // Opens (and creates or migrates) the store a spec names: "sqlite:PATH" or a
 // PostgreSQL connection string "postgresql://..." or "postgres://...".
-// Throws StoreError, also for a store of a newer schema than this one knows.
+// Throws StoreError, also for a store of a newer schema than this one knows;
+// StoreSpecError for a spec of neither form.
 std::unique_ptr<HistoryStore> openStore(const std::string& spec);
 
 // The spec to use: the one given, else DDHOST_STORE, else the default file
 // sqlite:$XDG_DATA_HOME/ddhost/history.db (~/.local/share without it).
+// Throws StoreSpecError where neither HOME nor XDG_DATA_HOME is set.
 std::string storeSpec(const std::string& given = {});
 
 } // namespace store

@@ -104,13 +104,10 @@ std::unique_ptr<WorkHistory> openHistory(const Options& options, const std::stri
 }
 
 std::unique_ptr<store::HistoryStore> openHistoryStore(const Options& options) {
-    const auto spec = store::storeSpec(options.store);
-    const bool known = spec.starts_with("sqlite:") || spec.starts_with("postgresql://") || spec.starts_with("postgres://");
-    if (!known)
-        throw wb::UsageError("--store takes sqlite:PATH or a postgresql:// connection string, not " +
-                             wb::inQuotes(spec.substr(0, spec.find(':'))) + "...");
     try {
-        return store::openStore(spec);
+        return store::openStore(store::storeSpec(options.store));
+    } catch (const store::StoreSpecError& e) {
+        throw wb::UsageError(e.what());
     } catch (const store::StoreError& e) {
         throw OutputError(std::string("cannot use the history: ") + e.what());
     }

@@ -8,6 +8,7 @@
 
 #include "store/history_store.h"
 #include "tools/ddhost/history.h"
+#include "tools/ddhost/native/history_cli.h"
 #include "tools/ddhost/native/history_access.h"
 #include "tools/ddhost/option_checks.h"
 #include "tools/ddhost/output_file.h"
@@ -176,9 +177,16 @@ store::Query queryOf(const Options& options) {
     return query;
 }
 
+// The store --store names on `history`.
+std::unique_ptr<store::HistoryStore> historyStoreOf(const Options& options) {
+    Options named = options;
+    named.store = historyStoreGiven();
+    return openHistoryStore(named);
+}
+
 int listingCommand(const Options& options, std::ostream& out) {
     const auto query = queryOf(options);
-    auto history = openHistoryStore(options);
+    auto history = historyStoreOf(options);
     const auto records = reading([&] { return history->records(query); });
     // An outcome shows in the line of what it completes, unless asked for.
     const bool outcomesAsked = !query.kinds.empty();
@@ -223,7 +231,7 @@ int listingCommand(const Options& options, std::ostream& out) {
 }
 
 int recordCommand(const Options& options, std::ostream& out) {
-    auto history = openHistoryStore(options);
+    auto history = historyStoreOf(options);
     const auto record = reading([&] { return history->record(options.recordNumber); });
     if (!record) throw wb::UsageError("the history holds no record " + std::to_string(options.recordNumber));
     const bool attempt = isAttempt(record->kind);
@@ -287,11 +295,11 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addHistoryListing(CLI::App& a
         ->type_name("KIND");
     auto* asJson = history.add_flag("--json", options.json, "Print the records as one JSON array");
     history.add_flag("--csv", options.csv, "Print the records as CSV, with a header line")->excludes(asJson);
-    addStoreOption(history, options);
+    history.require_subcommand(0, 1); // without one it lists
 
     auto* show = history.add_subcommand("show", "Show one record of the history whole");
     show->add_option("N", options.recordNumber, "The record's number")->required()->check(CLI::PositiveNumber);
-    addStoreOption(*show, options);
+    show->fallthrough(); // --store may come after show
     show->footer("Shows who made the record, where and when, the device, the hash that chains it\n"
                  "to the record before, its whole content and, for a write or a method run, its\n"
                  "outcome. Exit status: 0 shown; 1 the history cannot be read; 2 no such record.");
