@@ -6,6 +6,7 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "ddhost_process.h"
 #include "served_transmitter.h"
 #include "store/history_store.h"
+#include "store_backends.h"
 #include "support.h"
 #include "temporary_files.h"
 
@@ -27,6 +29,8 @@ using testing_support::DdhostProcess;
 using testing_support::DdhostResult;
 using testing_support::ServedTransmitter;
 using testing_support::temporary;
+using testing_support::Backend;
+using testing_support::StoreUnderTest;
 using testing_support::unlock;
 
 std::string fileText(const std::string& path) {
@@ -54,10 +58,9 @@ ServedTransmitter::Setup unlocked() {
     return setup;
 }
 
-// A history of the test's own in a SQLite file.
+// The commands and what they leave, against a history of the test's own.
 struct History : testing::Test {
-    std::string path = temporary("history.db");
-    std::string spec = "sqlite:" + path;
+    std::string spec;
 
     DdhostResult run(std::vector<std::string> args) const {
         args.insert(args.end(), {"--store", spec});
@@ -79,7 +82,33 @@ struct History : testing::Test {
     store::ChainCheck verified() const { return store::openStore(spec)->verify(); }
 };
 
-TEST_F(History, EveryDeviceOperationIsKeptWithWhoWhereAndWhen) {
+// A SQLite file of the test's own.
+struct SqliteHistory : History {
+    std::string path = temporary("history.db");
+    SqliteHistory() { spec = "sqlite:" + path; }
+};
+
+// Each backend in turn: SQLite, and PostgreSQL where the suite has a server.
+struct EachStore : History, testing::WithParamInterface<Backend> {
+    std::optional<StoreUnderTest> store;
+    void SetUp() override {
+        SKIP_WITHOUT_POSTGRES(GetParam());
+        store.emplace(GetParam());
+        spec = store->spec();
+    }
+    // Everything the store holds, as its files hold it or as it gives it back.
+    std::string everythingStored() const {
+        if (GetParam() == Backend::Sqlite) return fileText(store->file()) + fileText(store->file() + "-wal");
+        std::string all;
+        for (const auto& record : store::openStore(spec)->records({})) all += record.content.dump() + "\n";
+        return all;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, EachStore, testing::Values(Backend::Sqlite, Backend::Postgres),
+                         testing_support::backendName);
+
+TEST_P(EachStore, EveryDeviceOperationIsKeptWithWhoWhereAndWhen) {
     const auto file = temporary("history-upload.json");
     const auto script = temporary("history-unlock.json");
     std::ofstream(script) << R"({"answers": [{"value": )" << dd::accessCodes().unlock << "}]}";
@@ -143,12 +172,12 @@ TEST_F(History, EveryDeviceOperationIsKeptWithWhoWhereAndWhen) {
 
     EXPECT_TRUE(verified().intact());
     // The last word: no access code anywhere in the store's files.
-    const auto stored = fileText(path) + fileText(path + "-wal");
+    const auto stored = everythingStored();
     EXPECT_FALSE(holdsCode(stored, dd::accessCodes().unlock));
     EXPECT_FALSE(holdsCode(stored, dd::accessCodes().lock));
 }
 
-TEST_F(History, ListingsNarrowByDeviceTagTimeAndKind) {
+TEST_F(SqliteHistory, ListingsNarrowByDeviceTagTimeAndKind) {
     ASSERT_EQ(run({"connect"}).status, 0);
     ASSERT_EQ(run({"upload", "--out", temporary("narrow.json")}).status, 0);
     const auto all = listed();
@@ -200,7 +229,7 @@ TEST_F(History, ListingsNarrowByDeviceTagTimeAndKind) {
 }
 
 // A past upload stands wherever a configuration file does.
-TEST_F(History, PastUploadsAreComparedShownAndRestored) {
+TEST_F(SqliteHistory, PastUploadsAreComparedShownAndRestored) {
     ASSERT_EQ(run({"connect"}).status, 0);
     ASSERT_EQ(run({"upload", "--out", temporary("past.json")}).status, 0);
     const auto records = listed();
@@ -246,7 +275,7 @@ TEST_F(History, PastUploadsAreComparedShownAndRestored) {
 
 // A store that cannot take the record keeps a changing command from the
 // device; a reading command goes on with a warning.
-TEST_F(History, AnUnusableStoreRefusesChangesBeforeAnythingReachesTheDevice) {
+TEST_F(SqliteHistory, AnUnusableStoreRefusesChangesBeforeAnythingReachesTheDevice) {
     std::ofstream(path) << "this is no database, only text that looks nothing like one\n";
     ServedTransmitter served(unlocked());
     auto r = run({"write", "manu_salinity=2.5", "--device", served.device()});
@@ -271,12 +300,12 @@ TEST_F(History, AnUnusableStoreRefusesChangesBeforeAnythingReachesTheDevice) {
 
     r = ddhost({"write", "manu_salinity=1", "--store", "mysql://plant"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "ddhost: --store takes sqlite:PATH or a postgresql:// connection string, not 'mysql'...\n");
+    EXPECT_EQ(r.err, "ddhost: unknown history store \"mysql://plant\": give sqlite:PATH or postgresql://...\n");
 }
 
 // ddhost killed while it works: what it committed stays, the chain holds,
 // and a write whose reply never came reads as such.
-TEST_F(History, AKilledDownloadLeavesItsWriteWithOutcomeUnknown) {
+TEST_P(EachStore, AKilledDownloadLeavesItsWriteWithOutcomeUnknown) {
     if (!testing_support::pseudoTerminals()) GTEST_SKIP() << "no pseudo-terminals here";
     ServedTransmitter::Setup setup;
     std::atomic<pid_t> victim{0};
@@ -310,7 +339,7 @@ TEST_F(History, AKilledDownloadLeavesItsWriteWithOutcomeUnknown) {
     EXPECT_EQ(kinds(listed()), (std::vector<std::string>{"download", "write", "write", "upload"}));
 }
 
-TEST_F(History, AKilledUploadLeavesTheStoreReadableAndItsChainWhole) {
+TEST_P(EachStore, AKilledUploadLeavesTheStoreReadableAndItsChainWhole) {
     if (!testing_support::pseudoTerminals()) GTEST_SKIP() << "no pseudo-terminals here";
     ServedTransmitter::Setup setup;
     std::atomic<pid_t> victim{0};
@@ -333,7 +362,7 @@ TEST_F(History, AKilledUploadLeavesTheStoreReadableAndItsChainWhole) {
 
 // Eight ddhost processes writing at once, each to its own transmitter, into
 // one store: every attempt and every outcome is there, in one chain.
-TEST_F(History, EightProcessesRecordingAtOnceLoseNothing) {
+TEST_P(EachStore, EightProcessesRecordingAtOnceLoseNothing) {
     if (!testing_support::pseudoTerminals()) GTEST_SKIP() << "no pseudo-terminals here";
     constexpr int kProcesses = 8;
     ASSERT_EQ(run({"history"}).status, 0); // the store made before the crowd comes
