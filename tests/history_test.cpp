@@ -231,7 +231,8 @@ TEST_F(SqliteHistory, ListingsNarrowByDeviceTagTimeAndKind) {
 // A past upload stands wherever a configuration file does.
 TEST_F(SqliteHistory, PastUploadsAreComparedShownAndRestored) {
     ASSERT_EQ(run({"connect"}).status, 0);
-    ASSERT_EQ(run({"upload", "--out", temporary("past.json")}).status, 0);
+    const auto file = temporary("past.json");
+    ASSERT_EQ(run({"upload", "--out", file}).status, 0);
     const auto records = listed();
     const auto upload = "@" + std::to_string(records[0]["number"].get<std::int64_t>());
     const auto connect = "@" + std::to_string(records[1]["number"].get<std::int64_t>());
@@ -245,7 +246,7 @@ TEST_F(SqliteHistory, PastUploadsAreComparedShownAndRestored) {
 
     r = run({"menu", "group_setup1_menu", "--from", upload});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("Salinity: 0.0 %"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out, run({"menu", "group_setup1_menu", "--from", file}).out);
 
     r = run({"download", upload, "--dry-run"});
     ASSERT_EQ(r.status, 0) << r.err;
