@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -84,8 +85,12 @@ struct History : testing::Test {
 
 // A SQLite file of the test's own.
 struct SqliteHistory : History {
-    std::string path = temporary("history.db");
-    SqliteHistory() { spec = "sqlite:" + path; }
+    StoreUnderTest store{Backend::Sqlite};
+    std::string path = store.file();
+    SqliteHistory() {
+        spec = store.spec();
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    }
 };
 
 // Each backend in turn: SQLite, and PostgreSQL where the suite has a server.
@@ -109,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Backends, EachStore, testing::Values(Backend::Sqlite, B
                          testing_support::backendName);
 
 TEST_P(EachStore, EveryDeviceOperationIsKeptWithWhoWhereAndWhen) {
-    const auto file = temporary("history-upload.json");
-    const auto script = temporary("history-unlock.json");
+    const auto file = temporary(testing_support::backendName({GetParam(), 0}) + "-history-upload.json");
+    const auto script = temporary(testing_support::backendName({GetParam(), 0}) + "-history-unlock.json");
     std::ofstream(script) << R"({"answers": [{"value": )" << dd::accessCodes().unlock << "}]}";
     ASSERT_EQ(run({"connect"}).status, 0);
     ASSERT_EQ(run({"upload", "--out", file}).status, 0);
@@ -322,7 +327,7 @@ TEST_P(EachStore, AKilledDownloadLeavesItsWriteWithOutcomeUnknown) {
         killed = true;
     };
     ServedTransmitter served(setup);
-    const auto file = temporary("killed.json");
+    const auto file = temporary(testing_support::backendName({GetParam(), 0}) + "-killed.json");
     ASSERT_EQ(run({"upload", "--out", file, "--device", served.device()}).status, 0);
     ASSERT_EQ(run({"write", unlock(), "manu_salinity=2.5", "--device", served.device()}).status, 0);
 
@@ -351,7 +356,7 @@ TEST_P(EachStore, AKilledUploadLeavesTheStoreReadableAndItsChainWhole) {
     ServedTransmitter served(setup);
     ASSERT_EQ(run({"connect", "--device", served.device()}).status, 0);
     heard = 0;
-    DdhostProcess upload({"upload", "--out", temporary("never.json"), "--device", served.device(), "--store", spec});
+    DdhostProcess upload({"upload", "--out", temporary(testing_support::backendName({GetParam(), 0}) + "-never.json"), "--device", served.device(), "--store", spec});
     victim = upload.pid();
     EXPECT_EQ(upload.exitCode(), -1);
 

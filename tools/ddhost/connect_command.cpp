@@ -104,9 +104,8 @@ int show(Connection& connection, const Options& options, std::ostream& out) {
     std::vector<std::string> additional;
     for (const auto& name : session.catalog().deviceVariables())
         if (session.catalog().hasClass(name, wb::kDiagnosticClass)) additional.push_back(name);
-    auto withTag = additional;
-    withTag.push_back("tag"); // names the device in the history
-    session.read(withTag);
+    session.read(additional);
+    session.read({"tag"}); // names the device in the history
     session.record(wb::connectRecord(session, additional));
 
     out << wb::word(wb::Word::DeviceAtAddress, language, std::to_string(options.pollingAddress)) << "\n";

@@ -270,14 +270,6 @@ int knownDevicesCommand(const Options& options, std::ostream& out) {
     return 0;
 }
 
-void addStoreOption(CLI::App& command, Options& options) {
-    command.add_option("--store", options.store,
-                       "The history: sqlite:PATH or a postgresql:// connection string (default: DDHOST_STORE, "
-                       "else sqlite:$XDG_DATA_HOME/ddhost/history.db)")
-        ->type_name("SPEC")
-        ->check(kNotEmpty);
-}
-
 } // namespace
 
 std::vector<std::pair<CLI::App*, CommandFunction>> addHistoryListing(CLI::App& app, CLI::App& history,
@@ -305,7 +297,7 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addHistoryListing(CLI::App& a
                  "outcome. Exit status: 0 shown; 1 the history cannot be read; 2 no such record.");
 
     auto* devices = app.add_subcommand("devices", "List every device the history knows");
-    addStoreOption(*devices, options);
+    addHistoryOptions(*devices, options, HistoryUse::None);
     devices->footer("One line a device: its tag and device id, manufacturer and device type, when a\n"
                     "record last named it and its last upload (@N, for diff, download and menu\n"
                     "--from). Exit status: 0 listed; 1 the history cannot be read.");
