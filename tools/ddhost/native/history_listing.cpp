@@ -277,6 +277,7 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addHistoryListing(CLI::App& a
     auto* device = history.add_option("--device", options.historyDevice, "Only the records of this device id")
                        ->type_name("ID");
     history.add_option("--tag", options.historyTag, "Only the records of the device with this tag")
+        ->type_name("TAG")
         ->excludes(device)
         ->check(kNotEmpty);
     history.add_option("--since", options.since, "Only records at or after this UTC time (2026-12-13T15:04:05Z, 2026-12-13)")
