@@ -1,5 +1,5 @@
 // Every test meets the same environment, whatever the person running the
-// suite has set: no DD_ or XDG_ setting of theirs, and a home and state folder
+// suite has set: no DD_, DDHOST_ or XDG_ setting of theirs, and a home and state folder
 // of the suite's own, so that no test reads or changes the user's default
 // transmitter. Each test starts with the default transmitter in the factory's
 // state.
@@ -27,7 +27,8 @@ public:
         std::vector<std::string> names;
         for (char** entry = environ; *entry; ++entry) {
             const std::string_view text(*entry);
-            if (text.starts_with("DD_") || text.starts_with("XDG_")) names.emplace_back(text.substr(0, text.find('=')));
+            if (text.starts_with("DD_") || text.starts_with("DDHOST_") || text.starts_with("XDG_"))
+                names.emplace_back(text.substr(0, text.find('=')));
         }
         for (const auto& name : names) unsetenv(name.c_str());
 

@@ -77,6 +77,9 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // Its process id; 0 where it did not start or has been waited for.
+    pid_t pid() const { return pid_; }
+
     // The wait status after the signal; -1 where it did not start or has ended.
     int stop(int signal = SIGTERM) {
         if (!pid_) return -1;

@@ -17,6 +17,7 @@
 #include "workbench/device_work/download.h"
 #include "workbench/device_work/monitor.h"
 #include "workbench/device_work/session.h"
+#include "workbench/device_work/work_record.h"
 #include "workbench/device_work/writing.h"
 #include "workbench/menu_objects.h"
 
@@ -274,6 +275,76 @@ TEST_F(DeviceFixture, ADeviceThatRefusesAWriteIsNamedWithItsResponseCode) {
     EXPECT_EQ(result.message, "the device refused: response code 7 \"In write protect mode\"");
     EXPECT_EQ(result.holds, host::Variant(1.0));
     EXPECT_EQ(held("manu_salinity"), host::Variant(1.0));
+}
+
+// Each write is recorded before its request goes out and completed after
+// the reply: taken, refused, or left without a reply.
+TEST_F(DeviceFixture, AWriteIsRecordedAsAttemptedBeforeItGoesOutAndThenItsOutcome) {
+    unlock();
+    device->values["manu_temperature_offset"] = 1.0;
+    device->values["manu_salinity"] = 1.0;
+    struct Seen {
+        wb::WorkRecord record;
+        std::size_t sentBefore; // requests the device had heard when the record was made
+    };
+    std::vector<Seen> seen;
+    auto recording = hooks();
+    bool silenceTheNextWrite = false;
+    recording.record = [&](const wb::WorkRecord& record) {
+        seen.push_back({record, device->sent.size()});
+        if (silenceTheNextWrite && record.kind != wb::WorkKind::Outcome) device->answers = device->sent.size();
+        return static_cast<std::int64_t>(seen.size());
+    };
+    wb::DeviceSession session(bench, *device, recording);
+    session.connect(0);
+
+    wb::writeVariable(session, "manu_temperature_offset", 2.5, wb::WriteKind::Edit);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].record.kind, wb::WorkKind::Write);
+    EXPECT_EQ(seen[0].record.content["old"], 1.0);
+    EXPECT_EQ(seen[0].record.content["new"], 2.5);
+    EXPECT_EQ(seen[0].record.content["unit"], "°C");
+    EXPECT_EQ(device->position(145, 281), static_cast<std::ptrdiff_t>(seen[0].sentBefore)); // the next request
+    EXPECT_EQ(seen[1].record.kind, wb::WorkKind::Outcome);
+    EXPECT_EQ(seen[1].record.refersTo, 1);
+    EXPECT_EQ(seen[1].record.content["outcome"], "written");
+    EXPECT_EQ(seen[1].record.content["read_back"], 2.5);
+    EXPECT_EQ(seen[1].record.content["stale_read_back"][0]["variable"], "manu_temperature_process_entry");
+    EXPECT_EQ(seen[1].sentBefore, device->sent.size()); // after the read back
+
+    device->responseCode = [](const wb::CatalogEntry& entry) { return entry.command == 145 ? 7 : 0; };
+    wb::writeVariable(session, "manu_salinity", 2.0, wb::WriteKind::Download);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[2].record.kind, wb::WorkKind::Download);
+    EXPECT_EQ(seen[3].record.content["outcome"], "refused");
+    EXPECT_EQ(seen[3].record.content["response_code"], 7);
+    EXPECT_EQ(seen[3].record.content["response_text"], "response code 7 \"In write protect mode\"");
+    EXPECT_EQ(seen[3].record.content["read_back"], 1.0);
+
+    device->responseCode = nullptr;
+    silenceTheNextWrite = true;
+    EXPECT_THROW(wb::writeVariable(session, "manu_temperature_offset", 3.0, wb::WriteKind::Edit), wb::SessionStopped);
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[5].record.refersTo, 5);
+    EXPECT_EQ(seen[5].record.content["outcome"], "no reply");
+}
+
+// The access code goes into no record, as written or as read back.
+TEST_F(DeviceFixture, AWriteOfTheAccessCodeIsRecordedWithoutTheCode) {
+    std::vector<wb::WorkRecord> records;
+    auto recording = hooks();
+    recording.record = [&](const wb::WorkRecord& record) {
+        records.push_back(record);
+        return static_cast<std::int64_t>(records.size());
+    };
+    wb::DeviceSession session(bench, *device, recording);
+    session.connect(0);
+    wb::writeVariable(session, std::string(dd::kAccessCodeVariable), dd::accessCodes().unlock, wb::WriteKind::Edit);
+    ASSERT_EQ(records.size(), 2u);
+    const auto text = records[0].content.dump() + records[1].content.dump();
+    EXPECT_EQ(records[0].content["new"], "***");
+    EXPECT_EQ(records[1].content["read_back"], "***");
+    EXPECT_EQ(text.find(std::to_string(dd::accessCodes().unlock)), std::string::npos) << text;
 }
 
 TEST_F(DeviceFixture, AConfigurationHoldsEveryValueReadAndComesBackAsWritten) {

@@ -16,6 +16,7 @@
 #include "tools/ddhost/commands.h"
 #include "tools/ddhost/connection.h"
 #include "tools/ddhost/device_cli.h"
+#include "tools/ddhost/history.h"
 #include "tools/ddhost/platform_commands.h"
 #include "tools/ddhost/option_checks.h"
 #include "tools/ddhost/output_file.h"
@@ -163,6 +164,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     runCmd->add_option("METHOD", options.name, "Method name")->required()->check(kNotEmpty);
     addStateOptions(*runCmd, options, true);
     addServiceOptions(*runCmd, options);
+    addHistoryOptions(*runCmd, options, HistoryUse::Changing);
     runCmd->footer(std::string("Dialog texts are printed as the method shows them, then the messages the\n"
                                "server wrote to the trace sink, each as 'trace: MESSAGE'.\n\n") +
                    kServiceHelp +

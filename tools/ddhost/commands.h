@@ -57,6 +57,13 @@ struct Options {
 
     // The history of device work (native host).
     std::string store;                  // --store SPEC; empty: DDHOST_STORE or the default file
+    bool noHistory = false;             // --no-history: nothing recorded for this command
+    std::string historyDevice;          // history --device ID
+    std::string historyTag;             // history --tag TAG
+    std::string since, until;           // history: UTC times
+    std::vector<std::string> kinds;     // history --kind
+    bool csv = false;                   // history --csv
+    std::int64_t recordNumber = 0;      // history show N
 
     // serve
     std::string listen = "127.0.0.1:8080"; // HOST:PORT
@@ -121,6 +128,9 @@ public:
     // True when the method ran to its end, false when it ended through its
     // abort methods.
     bool run(const std::string& method);
+
+    // Every call of the builtins service so far, as the transcript holds it.
+    const std::vector<nlohmann::ordered_json>& transcript() const { return service_->transcript(); }
 
 private:
     void writeTranscript() const;

@@ -100,14 +100,16 @@ int show(Connection& connection, const Options& options, std::ostream& out) {
     auto& bench = connection.bench();
     const auto& language = options.language;
     connection.connect();
-    out << wb::word(wb::Word::DeviceAtAddress, language, std::to_string(options.pollingAddress)) << "\n";
-    for (const auto& name : session.catalog().identification().carried) line(bench, name, language, out);
-
     // The status the device reports: in every reply, and in its additional status.
     std::vector<std::string> additional;
     for (const auto& name : session.catalog().deviceVariables())
         if (session.catalog().hasClass(name, wb::kDiagnosticClass)) additional.push_back(name);
     session.read(additional);
+    session.read({"tag"}); // names the device in the history
+    session.record(wb::connectRecord(session, additional));
+
+    out << wb::word(wb::Word::DeviceAtAddress, language, std::to_string(options.pollingAddress)) << "\n";
+    for (const auto& name : session.catalog().identification().carried) line(bench, name, language, out);
     out << wb::word(wb::Word::StatusHeading, language) << "\n";
     status(bench, session.catalog().deviceStatusVariable(), session.deviceStatus(), language, out);
     for (const auto& name : additional)
@@ -118,7 +120,7 @@ int show(Connection& connection, const Options& options, std::ostream& out) {
 } // namespace
 
 int connectCommand(const Options& options, std::ostream& out) {
-    Connection connection(options, options.liveDevice, out);
+    Connection connection(options, options.liveDevice, out, options.scan ? HistoryUse::None : HistoryUse::Reading);
     if (options.scan) return scan(connection, options, out);
     try {
         return show(connection, options, out);

@@ -78,7 +78,8 @@ int completeDeviceChanges(MethodRunner& runner, wb::Workbench& bench, const wb::
     return status;
 }
 
-Connection::Connection(const Options& options, const DeviceOptions& device, std::ostream& out) : options_(options) {
+Connection::Connection(const Options& options, const DeviceOptions& device, std::ostream& out, HistoryUse use)
+    : options_(options), history_(openHistory(options, device.device, use)) {
     bench_.declareAll();
     device_ = std::make_shared<wb::ChangeRecordingDevice>(
         openDevice(device, options.diagnostics ? *options.diagnostics : std::cerr), bench_);
@@ -93,6 +94,10 @@ Connection::Connection(const Options& options, const DeviceOptions& device, std:
         if (progress_) progress_->update(progress);
     };
     hooks.stopRequested = [this] { return stopRequested(); };
+    if (history_)
+        hooks.record = [this](const wb::WorkRecord& record) {
+            return history_->record(record, {&bench_, session_->isFresh("device_id"), session_->isFresh("tag")});
+        };
     session_ = std::make_unique<wb::DeviceSession>(bench_, *device_, std::move(hooks));
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/ddhost/commands.h"
+#include "tools/ddhost/history.h"
 #include "tools/ddhost/progress.h"
 #include "workbench/device.h"
 #include "workbench/device_work/device_changes.h"
@@ -56,9 +57,12 @@ int completeDeviceChanges(MethodRunner& runner, wb::Workbench& bench, const wb::
 // What a device command works with: the device the options name, a declared
 // store, a method service that sends through the same device, and a session
 // over them. A Ctrl-C stops the session's work at its next exchange.
+// The session's work is kept in the history the options name where the use
+// asks for it: a Changing use refuses to start without one.
 class Connection {
 public:
-    Connection(const Options& options, const DeviceOptions& device, std::ostream& out);
+    Connection(const Options& options, const DeviceOptions& device, std::ostream& out,
+               HistoryUse use = HistoryUse::None);
 
     wb::Workbench& bench() { return bench_; }
     wb::DeviceSession& session() { return *session_; }
@@ -84,6 +88,7 @@ public:
 
 private:
     const Options& options_;
+    std::unique_ptr<WorkHistory> history_;
     wb::Workbench bench_;
     std::shared_ptr<wb::ChangeRecordingDevice> device_;
     std::unique_ptr<MethodRunner> runner_;

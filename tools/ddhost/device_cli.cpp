@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tools/ddhost/history.h"
 #include "tools/ddhost/option_checks.h"
 #include "workbench/language.h"
 
@@ -46,6 +47,18 @@ void addMethodOptions(CLI::App& command, Options& options) {
 
 std::string footer(const std::string& what) { return what + "\n" + kDeviceHelp + "\n" + kExitStatus; }
 
+constexpr const char* kRecordedHelp =
+    "What the command does with the device is recorded in the history ('ddhost\n"
+    "history' lists it); a history that cannot be used is a warning.\n";
+
+constexpr const char* kChangesRecordedHelp =
+    "Each write is recorded in the history ('ddhost history' lists it) before its\n"
+    "request goes out, and its outcome after the reply. A history that cannot be\n"
+    "opened or written refuses the command before anything reaches the device\n"
+    "(one line, exit 1), unless --no-history.\n";
+
+constexpr const char* kPastUpload = "; @N is upload N of the history ('ddhost history --kind upload')";
+
 } // namespace
 
 std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& app, Options& options) {
@@ -53,6 +66,7 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
 
     auto* connect = app.add_subcommand("connect", "Find the device and show its identity and status");
     addLinkOptions(*connect, options);
+    addHistoryOptions(*connect, options, HistoryUse::Reading);
     connect->add_option("--scan", options.scanRange,
                         "Poll the polling addresses FIRST-LAST (all, 0-63, without a range) and list what answers")
         ->type_name("[FIRST-LAST]")
@@ -63,12 +77,13 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
         "its identity and status: the device status bits and the additional status\n"
         "with the description's texts. --scan polls each address of the range in turn,\n"
         "showing the address it is at, and lists every device that answers; an address\n"
-        "without a device takes every try (about 2 s with the default --retries).\n"));
+        "without a device takes every try (about 2 s with the default --retries).\n" + std::string(kRecordedHelp)));
     connect->callback([connect, &options] { options.scan = connect->get_option("--scan")->count() > 0; });
     commands.emplace_back(connect, connectCommand);
 
     auto* upload = app.add_subcommand("upload", "Read the whole device and write its configuration file");
     addLinkOptions(*upload, options);
+    addHistoryOptions(*upload, options, HistoryUse::Reading);
     addMethodOptions(*upload, options);
     upload->add_option("--out", options.outFile, "The configuration file (default device-DEVICEID.json)")
         ->type_name("FILE")
@@ -82,7 +97,7 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
         "whole at the end: an upload that stops leaves no file and says how far it got.\n"
         "Values the device would not give (busy through every retry, an error response)\n"
         "are listed with the reason; the file is then marked incomplete (\"complete\":\n"
-        "false) and the exit status is 1.\n"));
+        "false) and the exit status is 1.\n" + std::string(kRecordedHelp)));
     commands.emplace_back(upload, uploadCommand);
 
     auto* read = app.add_subcommand("read", "Read variables from the device");
@@ -97,6 +112,7 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
     auto* write = app.add_subcommand("write", "Write variables to the device as a user's edits");
     write->add_option("VAR=VALUE", options.arguments, "Variables and the values to write, in order")->required();
     addLinkOptions(*write, options);
+    addHistoryOptions(*write, options, HistoryUse::Changing);
     addMethodOptions(*write, options);
     write->footer(footer(
         "Checks every VAR=VALUE before it sends the first, against the device's values\n"
@@ -109,15 +125,16 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
         "description's text (exit 1); a write that fails or is stopped says which writes\n"
         "the device confirmed, which got no reply, and whether it is left unlocked.\n"
         "VALUE: a text type takes it as written; an enumeration takes a number or an\n"
-        "entry's description; otherwise as in --set.\n"));
+        "entry's description; otherwise as in --set.\n" + std::string(kChangesRecordedHelp)));
     commands.emplace_back(write, writeCommand);
 
     auto* download = app.add_subcommand("download", "Write a configuration file to the device");
-    download->add_option("FILE", options.arguments, "A configuration file of 'ddhost upload'")
+    download->add_option("FILE", options.arguments, std::string("A configuration file of 'ddhost upload'") + kPastUpload)
         ->required()
         ->expected(1)
         ->check(kNotEmpty);
     addLinkOptions(*download, options);
+    addHistoryOptions(*download, options, HistoryUse::Changing);
     addMethodOptions(*download, options);
     download->add_flag("--dry-run", options.dryRun, "Check the file and list what would be written, in each side's unit; write nothing");
     download->footer(footer(
@@ -129,18 +146,20 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
         "checked (type and size; limits and entries, under the file's configuration, of\n"
         "those that differ); a refusal is one line, exit 2. --dry-run makes the same\n"
         "checks. A download that fails or is stopped says which writes the device\n"
-        "confirmed, which got no reply, and whether the device is left unlocked.\n"));
+        "confirmed, which got no reply, and whether the device is left unlocked.\n" + std::string(kChangesRecordedHelp)));
     commands.emplace_back(download, downloadCommand);
 
     auto* diff = app.add_subcommand("diff", "Compare a configuration file with another or with the device");
     // Each file its own positional, so that the help names both.
-    diff->add_option("FILE", options.firstFile, "A configuration file of 'ddhost upload'")
+    diff->add_option("FILE", options.firstFile, std::string("A configuration file of 'ddhost upload'") + kPastUpload)
         ->required()
         ->check(kNotEmpty);
     auto* second = diff->add_option("FILE2", options.secondFile,
-                                    "Another configuration file to compare FILE with, in place of the device")
+                                    std::string("Another configuration file to compare FILE with, in place of the device") +
+                                        kPastUpload)
                        ->check(kNotEmpty);
     addLinkOptions(*diff, options);
+    addHistoryOptions(*diff, options, HistoryUse::None);
     diff->footer(std::string(
                      "Lists every variable whose value differs, with its label, the values in their\n"
                      "display formats and units, in the --lang language. Measured values (the\n"
@@ -185,12 +204,14 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
 }
 
 void addMenuDeviceOptions(CLI::App& menu, Options& options) {
-    menu.add_option("--from", options.from, "Show the values of a configuration file of 'ddhost upload'")
+    menu.add_option("--from", options.from,
+                    std::string("Show the values of a configuration file of 'ddhost upload'") + kPastUpload)
         ->type_name("FILE")
         ->check(kNotEmpty);
     addDeviceOptions(menu, options.device);
     menu.add_option("--poll", options.pollingAddress, "Polling address of the device, 0 to 63")
         ->capture_default_str();
+    addHistoryOptions(menu, options, HistoryUse::None);
 }
 
 } // namespace ddhost

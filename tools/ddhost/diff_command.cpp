@@ -8,11 +8,11 @@ namespace ddhost {
 int diffCommand(const Options& options, std::ostream& out) {
     wb::Workbench names;
     names.declareAll();
-    const auto left = wb::readConfiguration(names, options.arguments.at(0));
+    const auto left = readConfigurationArgument(names, options.arguments.at(0), options);
     wb::Configuration right;
     std::string rightName;
     if (options.arguments.size() > 1) {
-        right = wb::readConfiguration(names, options.arguments[1]);
+        right = readConfigurationArgument(names, options.arguments[1], options);
         rightName = options.arguments[1];
     } else {
         Connection connection(options, options.liveDevice, out);

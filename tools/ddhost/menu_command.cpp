@@ -106,7 +106,7 @@ int menuCommand(const Options& options, std::ostream& out) {
     } else {
         offline.declareAll();
         if (!options.from.empty()) {
-            const auto configuration = wb::readConfiguration(offline, options.from);
+            const auto configuration = readConfigurationArgument(offline, options.from, options);
             for (const auto* values : {&configuration.identity, &configuration.values})
                 for (const auto& [name, value] : *values) offline.setValue(name, value);
         }

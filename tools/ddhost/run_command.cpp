@@ -6,6 +6,7 @@
 #include "host/error.h"
 #include "tools/ddhost/commands.h"
 #include "tools/ddhost/connection.h"
+#include "tools/ddhost/history.h"
 #include "tools/ddhost/output_file.h"
 #include "workbench/builtins/interactive_builtins.h"
 #include "workbench/input_text.h"
@@ -24,6 +25,31 @@ void checkTranscriptPath(const Options& options) {
     if (!options.script.empty() && fs::equivalent(options.transcript, options.script, ec))
         throw wb::UsageError("--transcript " + wb::inQuotes(options.transcript) + " is the script; name another file");
     checkWritable(options.transcript, "transcript");
+}
+
+int reportRun(bool ended, wb::Workbench& bench, std::ostream& out) {
+    for (const auto& message : bench.trace()) out << "trace: " << message << "\n";
+    return ended ? 0 : kAborted;
+}
+
+// The run as attempted, once the device has identified itself, and how it
+// came out, committed before the run reports it.
+int recordedRun(WorkHistory& history, wb::ChangeRecordingDevice& device, MethodRunner& runner, wb::Workbench& bench,
+                const Options& options, std::ostream& out) {
+    const DeviceSeen seen{&bench, device.send(bench, 0, 0).answered, false};
+    const auto attempt = history.record(wb::runAttempt(options.name), seen);
+    const auto outcome = [&](const std::string& result) {
+        history.record(wb::runOutcome(attempt, result, device.exchanges(), runner.transcript()), seen);
+    };
+    bool ended = false;
+    try {
+        ended = runner.run(options.name);
+    } catch (const std::exception& e) {
+        outcome(std::string("failed: ") + e.what());
+        throw;
+    }
+    outcome(ended ? "ended" : "aborted");
+    return reportRun(ended, bench, out);
 }
 
 } // namespace
@@ -86,15 +112,17 @@ int runCommand(const Options& options, std::ostream& out) {
     prepare(bench, options);
     if (!bench.find<wb::MethodObject>(options.name, dd::kMethod))
         throw wb::UsageError("unknown method " + wb::inQuotes(options.name));
-    // A run against a device may change it: it says what became of the device on a failure.
+    // A run against a device may change it: it is kept in the history, and
+    // it says what became of the device on a failure.
+    const auto history =
+        openHistory(options, options.device.device, options.device.device.empty() ? HistoryUse::None : HistoryUse::Changing);
     std::shared_ptr<wb::ChangeRecordingDevice> device;
     if (auto opened = openDevice(options.device, options.diagnostics ? *options.diagnostics : std::cerr))
         device = std::make_shared<wb::ChangeRecordingDevice>(std::move(opened), bench);
     MethodRunner runner(bench, options, out, device);
     const auto work = [&] {
-        const bool ended = runner.run(options.name);
-        for (const auto& message : bench.trace()) out << "trace: " << message << "\n";
-        return ended ? 0 : kAborted;
+        if (!history) return reportRun(runner.run(options.name), bench, out);
+        return recordedRun(*history, *device, runner, bench, options, out);
     };
     if (device) return completeDeviceChanges(runner, bench, *device, options, "run " + options.name, work);
     return runner.complete(work);

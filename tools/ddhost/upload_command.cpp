@@ -52,6 +52,7 @@ int upload(Connection& connection, const Options& options, std::ostream& out) {
     }
     progress.finish();
     const auto configuration = wb::configurationOf(session, report, options.liveDevice.device);
+    session.record(wb::uploadRecord(configuration));
     writeWhole(path, wb::configurationText(configuration), "configuration");
     if (!configuration.complete()) {
         out << "Unavailable:\n";
@@ -77,7 +78,7 @@ int upload(Connection& connection, const Options& options, std::ostream& out) {
 } // namespace
 
 int uploadCommand(const Options& options, std::ostream& out) {
-    Connection connection(options, options.liveDevice, out);
+    Connection connection(options, options.liveDevice, out, HistoryUse::Reading);
     return connection.complete([&] { return upload(connection, options, out); });
 }
 

@@ -118,7 +118,7 @@ int download(Connection& connection, const wb::Configuration& configuration, con
 } // namespace
 
 int writeCommand(const Options& options, std::ostream& out) {
-    Connection connection(options, options.liveDevice, out);
+    Connection connection(options, options.liveDevice, out, HistoryUse::Changing);
     auto& bench = connection.bench();
     wb::Writes writes;
     for (const auto& text : options.arguments) writes.push_back(assignmentFor(bench, text, options.language));
@@ -139,10 +139,11 @@ int writeCommand(const Options& options, std::ostream& out) {
 }
 
 int downloadCommand(const Options& options, std::ostream& out) {
-    Connection connection(options, options.liveDevice, out);
+    Connection connection(options, options.liveDevice, out,
+                          options.dryRun ? HistoryUse::None : HistoryUse::Changing);
     auto& bench = connection.bench();
     const auto& path = options.arguments.at(0);
-    const auto configuration = wb::readConfiguration(bench, path);
+    const auto configuration = readConfigurationArgument(bench, path, options);
     return connection.completeChanges("download",
                                       [&] { return download(connection, configuration, path, options, out); });
 }

@@ -13,6 +13,13 @@ ChangeRecordingDevice::ChangeRecordingDevice(std::shared_ptr<Device> device, Wor
 
 DeviceReply ChangeRecordingDevice::send(Workbench& bench, std::int32_t command, std::int32_t transaction,
                                         const hart::Values& assigned) {
+    auto reply = sendChange(bench, command, transaction, assigned);
+    exchanges_.push_back({command, transaction, reply.answered, reply.responseCode});
+    return reply;
+}
+
+DeviceReply ChangeRecordingDevice::sendChange(Workbench& bench, std::int32_t command, std::int32_t transaction,
+                                              const hart::Values& assigned) {
     // A method names a member by its group; the transaction is the member's.
     const auto fields = deviceTransaction(bench, command, transaction, assigned);
     const auto* entry = fields ? catalog_.find(command, fields.value().number) : nullptr;

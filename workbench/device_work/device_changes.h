@@ -25,6 +25,13 @@ struct DeviceChange {
     ChangeOutcome outcome = ChangeOutcome::Confirmed;
 };
 
+// One request and how the device answered it.
+struct DeviceExchange {
+    std::int32_t command = 0, transaction = 0;
+    bool answered = false;
+    std::int32_t responseCode = 0;
+};
+
 // The device's access code, as far as the sends of the work tell.
 enum class LockState {
     Untouched,     // no write of the code was answered or went unanswered
@@ -50,12 +57,19 @@ public:
     void forgetHeard() override { device_->forgetHeard(); }
 
     const std::vector<DeviceChange>& changes() const { return changes_; }
+    // Every send, reads included, in order.
+    const std::vector<DeviceExchange>& exchanges() const { return exchanges_; }
     LockState lockState() const;
 
 private:
+    // The send, noting it among the changes where it is one.
+    DeviceReply sendChange(Workbench& bench, std::int32_t command, std::int32_t transaction,
+                           const hart::Values& assigned);
+
     std::shared_ptr<Device> device_;
     Catalog catalog_;
     std::vector<DeviceChange> changes_;
+    std::vector<DeviceExchange> exchanges_;
 };
 
 } // namespace wb

@@ -138,6 +138,11 @@ bool DeviceSession::runMethodToItsEnd(const std::string& method) {
     return hooks_.runMethodToItsEnd(method);
 }
 
+std::optional<std::int64_t> DeviceSession::record(const WorkRecord& record) {
+    if (!hooks_.record) return std::nullopt;
+    return hooks_.record(record);
+}
+
 void DeviceSession::markStale(const std::vector<std::string>& variables) {
     for (const auto& name : variables) fresh_.erase(name);
 }

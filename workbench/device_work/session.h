@@ -13,6 +13,7 @@
 
 #include "workbench/device.h"
 #include "workbench/device_work/catalog.h"
+#include "workbench/device_work/work_record.h"
 #include "workbench/workbench.h"
 
 namespace wb {
@@ -52,6 +53,8 @@ struct SessionHooks {
     std::function<bool(const std::string& method)> runMethodToItsEnd;
     std::function<void(const SessionProgress&)> progress;
     std::function<bool()> stopRequested;
+    // Keeps the work in the history; nothing is recorded where left empty.
+    RecordWork record;
 };
 
 // What became of the variables of one read.
@@ -114,6 +117,10 @@ public:
     // A method that puts the device back: the user's request to stop does
     // not cut it short.
     bool runMethodToItsEnd(const std::string& method);
+
+    // Commits the record to the history before the work goes on: its
+    // number, none where nothing is recorded.
+    std::optional<std::int64_t> record(const WorkRecord& record);
 
     // What crossed the link since the session began.
     LinkFigures figures() const;

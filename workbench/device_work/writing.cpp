@@ -7,6 +7,7 @@
 #include "common/item_kind.h"
 #include "hart/field_codec.h"
 #include "workbench/device_work/variable_state.h"
+#include "workbench/device_work/work_record.h"
 #include "workbench/export.h"
 #include "workbench/transaction_fields.h"
 #include "workbench/value_input.h"
@@ -256,31 +257,51 @@ WriteResult writeVariable(DeviceSession& session, const std::string& variable, c
 
     const auto held = snapshotOf(bench, session.catalog().deviceVariables());
     const auto* entry = writeEntry(session, variable);
-    const auto reply = session.exchange(*entry);
+    const auto attempt = session.record(writeAttempt(session, variable, result.before, value, kind));
+    const auto sentBefore = session.figures().transactions;
+    DeviceReply reply;
+    try {
+        reply = session.exchange(*entry);
+    } catch (const std::exception& e) {
+        if (attempt) session.record(writeCutShort(*attempt, e.what(), session.figures().transactions != sentBefore));
+        throw;
+    }
+    // Recorded once the device's answer and what it leaves are known.
+    const auto recorded = [&] {
+        if (attempt) session.record(writeOutcome(session, *attempt, variable, result));
+        return result;
+    };
     if (reply.responseCode != 0) {
         const auto code = session.catalog().responseCode(*entry, reply.responseCode);
         const auto text = session.responseText(*entry, reply.responseCode);
+        result.responseCode = reply.responseCode;
+        result.responseText = text;
         if (!code || !isWarning(code->type)) {
             session.markStale({variable});
             bench.setValue(variable, result.before);
             session.read({variable});
             result.holds = heldValue(bench, variable);
             result.message = "the device refused: " + text;
-            return result;
+            return recorded();
         }
         result.message = "the device warns: " + text;
     }
     result.written = true;
-    runActions(session, actionNames(evaluateVariable(bench, variable).object->postWrite));
-
-    auto changed = changedSince(bench, held);
-    if (std::find(changed.begin(), changed.end(), variable) == changed.end()) changed.push_back(variable);
-    const auto stale = without(staleAfter(bench, changed).items, variable);
-    session.markStale(stale);
-    for (const auto& name : session.read(stale).read)
-        result.readBack.push_back({name, held.at(name), heldValue(bench, name)});
     result.holds = heldValue(bench, variable);
-    return result;
+    try {
+        runActions(session, actionNames(evaluateVariable(bench, variable).object->postWrite));
+        auto changed = changedSince(bench, held);
+        if (std::find(changed.begin(), changed.end(), variable) == changed.end()) changed.push_back(variable);
+        const auto stale = without(staleAfter(bench, changed).items, variable);
+        session.markStale(stale);
+        for (const auto& name : session.read(stale).read)
+            result.readBack.push_back({name, held.at(name), heldValue(bench, name)});
+    } catch (const std::exception&) {
+        recorded(); // the device took the value; what follows it did not come
+        throw;
+    }
+    result.holds = heldValue(bench, variable);
+    return recorded();
 }
 
 } // namespace wb

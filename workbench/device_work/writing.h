@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,6 +27,8 @@ struct WriteResult {
     host::Variant holds;     // what it holds now, as the device says
     bool written = false;    // the device took the value, perhaps with a warning
     std::string message;     // the device's warning or refusal, or the action that stopped the write
+    std::int32_t responseCode = 0; // of the write's reply
+    std::string responseText;      // the response code with the description's text
     std::vector<ReadBack> readBack;
 };
 
@@ -67,6 +70,8 @@ void checkWrites(DeviceSession& session, const Writes& writes);
 // an edit) and the pre-write actions, sends the transaction that carries it,
 // runs the post-write actions, and reads back what the refresh relations mark
 // stale. A device that refuses leaves the store with what the device holds.
+// The write is recorded as attempted before its request goes out and its
+// outcome once it is known.
 WriteResult writeVariable(DeviceSession& session, const std::string& variable, const host::Variant& value,
                           WriteKind kind);
 

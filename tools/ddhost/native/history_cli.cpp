@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "store/history_store.h"
+#include "tools/ddhost/history.h"
 #include "workbench/input_text.h"
 
 namespace ddhost {
@@ -52,11 +53,7 @@ int verifyCommand(const Options& options, std::ostream& out) {
 
 std::vector<std::pair<CLI::App*, CommandFunction>> addHistoryVerify(CLI::App& history, Options& options) {
     auto* verify = history.add_subcommand("verify", "Check that no record was changed, removed or inserted");
-    verify
-        ->add_option("--store", options.store,
-                     "The history store: sqlite:PATH or a PostgreSQL connection string postgresql://... "
-                     "(default: DDHOST_STORE, else sqlite:$XDG_DATA_HOME/ddhost/history.db)")
-        ->type_name("SPEC");
+    addHistoryOptions(*verify, options, HistoryUse::None);
     verify->add_flag("--json", options.json, "Print the result as one JSON object");
     verify->footer("Walks the store's chain of records from the first: each record carries a SHA-256 over\n"
                    "its content and the hash of the record before it. Prints that the chain is intact, or\n"
