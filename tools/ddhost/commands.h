@@ -38,6 +38,7 @@ struct Options {
     std::string faults;                // sim: the faults to inject
     std::string deviceFile;            // sim: the device's state, read and written
     std::uint32_t pace = 1200;         // sim: bit/s of the replies, 0 at once
+    std::size_t devices = 0;           // sim: numbered transmitters in multidrop; 0: one at address 0
     std::ostream* diagnostics = nullptr; // standard error: frame traces
 
     // The device commands: the simulated transmitter unless --device names another.
