@@ -82,6 +82,8 @@ int serveHartIp(const Options& options, const std::atomic<bool>& stop, std::ostr
     std::unique_ptr<ports::FileLock> lock;
     try {
         lock = lockStateFolder(options.deviceFile);
+    } catch (const wb::UsageError&) {
+        throw;
     } catch (const std::runtime_error& e) {
         err << "ddhost: " << e.what() << "\n";
         return 1;
