@@ -1,10 +1,12 @@
 #include "tools/ddhost/device_option.h"
 
 #include <charconv>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 
 #include "hart/frame_text.h"
+#include "ports/hart_ip_link.h"
 #include "ports/posix_port.h"
 #include "sim/device_file.h"
 #include "sim/simulator.h"
@@ -38,6 +40,56 @@ CLI::Validator wholeNumberIn(int low, int high, const std::string& what) {
         "");
 }
 
+constexpr const char* kDeviceForms = "sim, serial:PATH, pty:PATH, hartip:HOST[:PORT] or hartip+tcp:HOST[:PORT]";
+
+// The HART-IP server a device option names, or none where it names none.
+// HOST may be a name, an IPv4 address or an IPv6 address in brackets.
+std::optional<ports::HartIpSettings> hartIpServer(const std::string& device) {
+    ports::HartIpSettings server;
+    std::string rest;
+    if (device.rfind("hartip:", 0) == 0) {
+        rest = device.substr(7);
+    } else if (device.rfind("hartip+tcp:", 0) == 0) {
+        rest = device.substr(11);
+        server.transport = ports::IpTransport::Tcp;
+    } else {
+        return std::nullopt;
+    }
+    const std::string form = device.substr(0, device.size() - rest.size());
+    const auto refuse = [&](const std::string& why) -> std::optional<ports::HartIpSettings> {
+        throw wb::UsageError("--device " + wb::inQuotes(device) + ": " + why + " (" + form + "HOST[:PORT])");
+    };
+    std::string port;
+    if (rest.starts_with("[")) {
+        const auto close = rest.find(']');
+        if (close == std::string::npos) return refuse("an IPv6 address needs its closing ]");
+        server.host = rest.substr(1, close - 1);
+        if (close + 1 < rest.size()) {
+            if (rest[close + 1] != ':') return refuse("a port follows the address after a colon");
+            port = rest.substr(close + 2);
+            if (port.empty()) return refuse("the port is missing after the colon");
+        }
+    } else {
+        const auto colon = rest.rfind(':');
+        server.host = rest.substr(0, colon);
+        if (colon != std::string::npos) {
+            if (server.host.find(':') != std::string::npos)
+                return refuse("an IPv6 address goes in brackets");
+            port = rest.substr(colon + 1);
+            if (port.empty()) return refuse("the port is missing after the colon");
+        }
+    }
+    if (server.host.empty()) return refuse("the server's host is missing");
+    if (!port.empty()) {
+        unsigned value = 0;
+        const auto [stop, error] = std::from_chars(port.data(), port.data() + port.size(), value);
+        if (error != std::errc{} || stop != port.data() + port.size() || value == 0 || value > 65535)
+            return refuse("the port is a number from 1 to 65535, not " + wb::inQuotes(port));
+        server.port = static_cast<std::uint16_t>(value);
+    }
+    return server;
+}
+
 std::unique_ptr<hart::Transport> portFor(const std::string& device, std::ostream& notices) {
     if (device == "sim") return defaultDeviceLine(notices);
     for (const auto& [prefix, line] : {std::pair{std::string("serial:"), ports::Line::Serial},
@@ -47,7 +99,7 @@ std::unique_ptr<hart::Transport> portFor(const std::string& device, std::ostream
         if (path.empty()) throw wb::UsageError("--device " + prefix + " needs the port's path: " + prefix + "PATH");
         return std::make_unique<ports::PosixPort>(path, line);
     }
-    throw wb::UsageError("--device takes sim, serial:PATH or pty:PATH, not '" + device + "'");
+    throw wb::UsageError(std::string("--device takes ") + kDeviceForms + ", not '" + device + "'");
 }
 
 } // namespace
@@ -56,7 +108,9 @@ void addDeviceOptions(CLI::App& command, DeviceOptions& options) {
     command.add_option("--device", options.device,
                        "The device to talk to: sim (the simulated transmitter, whose state lasts from one command to "
                        "the next; 'ddhost sim --reset' brings back the factory's), serial:PATH "
-                       "(a HART modem) or pty:PATH (a pseudo-terminal, such as 'ddhost sim --pty' prints)")
+                       "(a HART modem), pty:PATH (a pseudo-terminal, such as 'ddhost sim --pty' prints), "
+                       "hartip:HOST[:PORT] (a HART-IP server over UDP, port 5094 by default) or "
+                       "hartip+tcp:HOST[:PORT] (the same over TCP)")
         ->type_name("DEVICE")
         ->capture_default_str()
         ->check(kNotEmpty);
@@ -83,10 +137,16 @@ void addDeviceOptions(CLI::App& command, DeviceOptions& options) {
 
 std::unique_ptr<wb::Device> openDevice(const DeviceOptions& options, std::ostream& trace) {
     if (options.device.empty()) return nullptr;
-    auto port = portFor(options.device, trace);
     std::unique_ptr<wb::LinkDevice> device;
     try {
-        device = std::make_unique<wb::LinkDevice>(std::move(port), options.link);
+        if (auto server = hartIpServer(options.device)) {
+            server->retries = options.link.retries;
+            server->retryBusy = options.link.retryBusy;
+            server->primaryMaster = options.link.primaryMaster;
+            device = std::make_unique<wb::LinkDevice>(ports::openHartIpSession(*server), hart::DeviceAddressing{});
+        } else {
+            device = std::make_unique<wb::LinkDevice>(portFor(options.device, trace), options.link);
+        }
     } catch (const hart::PortError& e) {
         throw wb::UsageError(e.what());
     }

@@ -23,7 +23,7 @@ namespace ddhost {
 
 // Which device a command talks to, as the command line names it.
 struct DeviceOptions {
-    std::string device;       // sim, serial:PATH or pty:PATH; empty: none
+    std::string device;       // sim, serial:PATH, pty:PATH, hartip:HOST[:PORT] or hartip+tcp:HOST[:PORT]; empty: none
     bool traceFrames = false; // every frame sent and received, on standard error
     hart::LinkSettings link;  // retries, request preambles, primary or secondary master
 };
