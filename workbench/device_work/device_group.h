@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "workbench/device.h"
+#include "workbench/device_work/session.h"
 
 namespace wb {
 
@@ -33,9 +34,12 @@ struct AddressRange {
 
 // What a scan asks of the host around it; each may be left empty.
 struct ScanHooks {
-    // Before each poll: how many of how many, and where it polls now
-    // ("polling address 3").
-    std::function<void(std::size_t done, std::size_t total, const std::string& at)> progress;
+    // Before each poll: how many polls of how many are done (addresses,
+    // sub-devices), what crossed the link, and where it polls now
+    // ("polling address 3"); once more with all done at the end.
+    std::function<void(const SessionProgress& progress, const std::string& at)> progress;
+    // Each device as soon as it is found.
+    std::function<void(const FoundDevice& found)> found;
     std::function<bool()> stopRequested;
 };
 
