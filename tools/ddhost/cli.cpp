@@ -205,8 +205,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         ->needs(pty);
     sim->add_option("--state", options.deviceFile,
                     "Device file: the transmitter starts from it where it exists and writes its state "
-                    "into it when it stops; it is locked while the transmitter serves")
-        ->type_name("FILE")
+                    "into it when it stops; it is locked while the transmitter serves. With --devices a "
+                    "folder holding one such file per device, device-K.json")
+        ->type_name("FILE|DIR")
         ->check(kNotEmpty)
         ->needs(pty);
     sim->add_option("--pace", options.pace,
@@ -215,6 +216,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         ->capture_default_str()
         ->check(CLI::Range(0u, 115200u).description(""))
         ->needs(pty);
+    sim->add_option("--devices", options.devices,
+                    "Serve N transmitters on one line in multidrop, at polling addresses 1 to N, tagged DO 1 to "
+                    "DO N, each with its own device id (1 to 15 on a pseudo-terminal)")
+        ->type_name("N")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{1000}).description(""))
+        ->excludes(reset);
     sim->add_option("--faults", options.faults, std::string("Faults to inject: ") + std::string(sim::kFaultSpecSyntax))
         ->type_name("SPEC")
         ->check(kNotEmpty)
@@ -230,7 +237,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 "simulator serves it, another on the same file is refused.\n"
                 "The transmitter starts with the factory's configuration, takes the access codes from\n"
                 "DD_UNLOCK_CODE and DD_LOCK_CODE as the host does, and after a reset stays silent for\n"
-                "5 seconds.\n\n"
+                "5 seconds.\n"
+                "With --devices N the line carries N transmitters in multidrop (loop current fixed\n"
+                "at 4 mA) at polling addresses 1 to N: transmitter K is tagged DO K, has the device\n"
+                "id 662315 + K and keeps its state in DIR/device-K.json with --state DIR.\n"
+                "Faults apply to each of them. The devices share the line: one conversation at a time.\n\n"
                 "--reset brings the default transmitter, the one device commands talk to without\n"
                 "--device, back to the factory's state. Its state lasts from one command to the\n"
                 "next in $XDG_STATE_HOME/ddhost/sim-device.json (~/.local/state/ddhost without\n"

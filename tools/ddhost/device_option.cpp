@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
@@ -14,6 +15,7 @@
 #include "workbench/device_work/trace_secrets.h"
 #include "workbench/input_text.h"
 #include "tools/ddhost/state_folder.h"
+#include "workbench/device_work/multidrop_line.h"
 #include "workbench/link_device.h"
 #include "workbench/workbench.h"
 
@@ -90,6 +92,13 @@ std::optional<ports::HartIpSettings> hartIpServer(const std::string& device) {
     return server;
 }
 
+hart::Master::Trace frameTrace(const DeviceOptions& options, std::ostream& trace) {
+    if (!options.traceFrames) return {};
+    return [&trace, frames = secretKeepingTrace()](const hart::TraceEntry& entry) {
+        trace << frames->line(entry) << "\n";
+    };
+}
+
 std::unique_ptr<hart::Transport> portFor(const std::string& device, std::ostream& notices) {
     if (device == "sim") return defaultDeviceLine(notices);
     for (const auto& [prefix, line] : {std::pair{std::string("serial:"), ports::Line::Serial},
@@ -150,11 +159,51 @@ std::unique_ptr<wb::Device> openDevice(const DeviceOptions& options, std::ostrea
     } catch (const hart::PortError& e) {
         throw wb::UsageError(e.what());
     }
-    if (options.traceFrames)
-        device->setTrace([&trace, frames = secretKeepingTrace()](const hart::TraceEntry& entry) {
-            trace << frames->line(entry) << "\n";
-        });
+    if (options.traceFrames) device->setTrace(frameTrace(options, trace));
     return device;
+}
+
+std::unique_ptr<wb::DeviceGroup> openDeviceGroup(const DeviceOptions& options, wb::AddressRange range,
+                                                 std::ostream& trace) {
+    if (options.device.empty()) return nullptr;
+    auto port = portFor(options.device, trace);
+    try {
+        return std::make_unique<wb::MultidropLine>(std::move(port), options.link, range, frameTrace(options, trace));
+    } catch (const hart::PortError& e) {
+        throw wb::UsageError(e.what());
+    }
+}
+
+wb::AddressRange addressRange(const std::string& text, const std::string& option) {
+    if (text.empty()) return {};
+    const auto fail = [&] {
+        throw wb::UsageError(option + " takes polling addresses FIRST-LAST from 0 to 63, not " + wb::inQuotes(text));
+    };
+    const auto number = [&](std::string_view part) {
+        int value = -1;
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (part.empty() || error != std::errc{} || end != part.data() + part.size() || value < 0 || value > 63)
+            fail();
+        return value;
+    };
+    const auto dash = text.find('-');
+    const std::string_view whole(text);
+    wb::AddressRange range;
+    range.first = number(whole.substr(0, dash));
+    range.last = dash == std::string::npos ? range.first : number(whole.substr(dash + 1));
+    if (range.first > range.last) fail();
+    return range;
+}
+
+std::uint32_t deviceIdOf(const std::string& text) {
+    constexpr std::uint32_t kHighest = 0xFFFFFF;
+    std::uint32_t id = 0;
+    const auto end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, id);
+    if (text.empty() || error != std::errc{} || stop != end || id > kHighest)
+        throw wb::UsageError("--device-id takes a device id from 0 to " + std::to_string(kHighest) + ", not " +
+                             wb::inQuotes(text));
+    return id;
 }
 
 std::shared_ptr<hart::FrameTrace> secretKeepingTrace() {
