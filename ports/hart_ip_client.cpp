@@ -168,11 +168,18 @@ hart::Outcome HartIpClient::transact(const hart::Address& address, std::uint8_t 
         trace({true, hart::LinkFault::None, &request, body});
         auto response = tryOnce(ip::MessageId::TokenPassingPdu, body, settings_.replyTimeout);
         ++outcome.tries;
+        hart::LinkCounts spent;
+        spent.requests = 1;
+        spent.retries = attempt > 0 ? 1 : 0;
+        spent.bytesSent = ip::kHeaderSize + body.size();
+        spent.bytesReceived = response ? ip::kHeaderSize + response->body.size() : 0;
+        spent.busy = Clock::now() - start;
+        outcome.spent += spent;
         {
             std::lock_guard lock(mutex_);
-            ++counts_.requests;
-            if (attempt > 0) ++counts_.retries;
-            counts_.busy += Clock::now() - start;
+            counts_.requests += spent.requests;
+            counts_.retries += spent.retries;
+            counts_.busy += spent.busy;
         }
         if (!response) {
             noteFault(hart::LinkFault::Timeout);

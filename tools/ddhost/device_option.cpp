@@ -15,6 +15,7 @@
 #include "workbench/device_work/trace_secrets.h"
 #include "workbench/input_text.h"
 #include "tools/ddhost/state_folder.h"
+#include "workbench/device_work/io_system_devices.h"
 #include "workbench/device_work/multidrop_line.h"
 #include "workbench/link_device.h"
 #include "workbench/workbench.h"
@@ -144,18 +145,34 @@ void addDeviceOptions(CLI::App& command, DeviceOptions& options) {
         "wait for a reply");
 }
 
+namespace {
+
+// A session with the HART-IP server the options name, traced as they ask;
+// none where they name no HART-IP server.
+std::shared_ptr<hart::FrameLink> hartIpSession(const DeviceOptions& options, std::ostream& trace) {
+    auto server = hartIpServer(options.device);
+    if (!server) return nullptr;
+    server->retries = options.link.retries;
+    server->retryBusy = options.link.retryBusy;
+    server->primaryMaster = options.link.primaryMaster;
+    try {
+        auto link = ports::openHartIpSession(*server);
+        if (options.traceFrames) link->setTrace(frameTrace(options, trace));
+        return link;
+    } catch (const hart::PortError& e) {
+        throw wb::UsageError(e.what());
+    }
+}
+
+} // namespace
+
 std::unique_ptr<wb::Device> openDevice(const DeviceOptions& options, std::ostream& trace) {
     if (options.device.empty()) return nullptr;
+    // The I/O system itself, at polling address 0.
+    if (auto link = hartIpSession(options, trace)) return std::make_unique<wb::LinkDevice>(link, hart::DeviceAddressing{});
     std::unique_ptr<wb::LinkDevice> device;
     try {
-        if (auto server = hartIpServer(options.device)) {
-            server->retries = options.link.retries;
-            server->retryBusy = options.link.retryBusy;
-            server->primaryMaster = options.link.primaryMaster;
-            device = std::make_unique<wb::LinkDevice>(ports::openHartIpSession(*server), hart::DeviceAddressing{});
-        } else {
-            device = std::make_unique<wb::LinkDevice>(portFor(options.device, trace), options.link);
-        }
+        device = std::make_unique<wb::LinkDevice>(portFor(options.device, trace), options.link);
     } catch (const hart::PortError& e) {
         throw wb::UsageError(e.what());
     }
@@ -166,6 +183,7 @@ std::unique_ptr<wb::Device> openDevice(const DeviceOptions& options, std::ostrea
 std::unique_ptr<wb::DeviceGroup> openDeviceGroup(const DeviceOptions& options, wb::AddressRange range,
                                                  std::ostream& trace) {
     if (options.device.empty()) return nullptr;
+    if (auto link = hartIpSession(options, trace)) return std::make_unique<wb::IoSystemDevices>(link);
     auto port = portFor(options.device, trace);
     try {
         return std::make_unique<wb::MultidropLine>(std::move(port), options.link, range, frameTrace(options, trace));

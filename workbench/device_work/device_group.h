@@ -25,6 +25,7 @@ struct FoundDevice {
     std::string tag;
     std::int32_t deviceStatus = 0;    // the device status byte of its last reply
     std::optional<std::string> foreign; // why it is not this description's device; none when it is
+    std::optional<std::uint16_t> subDevice; // its index behind an I/O system, which reaches it by its unique address
 };
 
 // A range of polling addresses, both ends included.
@@ -67,7 +68,8 @@ public:
 };
 
 // "polling address 3", or "line 2, polling address 3" where the group has
-// several lines (counted from 1 for people).
+// several lines (counted from 1 for people); "sub-device 17, line 2" behind
+// an I/O system.
 std::string whereFound(const FoundDevice& found, std::size_t lines);
 
 // Where two devices found share a device id or a tag, the one line that
