@@ -40,6 +40,10 @@ struct Options {
     std::string deviceFile;            // sim: the device's state, read and written
     std::uint32_t pace = 1200;         // sim: bit/s of the replies, 0 at once
     std::size_t devices = 0;           // sim: numbered transmitters in multidrop; 0: one at address 0
+    bool hartIp = false;               // sim: serve an I/O system over HART-IP
+    std::string listen = "127.0.0.1:5094"; // sim --hart-ip: HOST[:PORT]
+    bool tcp = false;                  // sim --hart-ip: TCP rather than UDP
+    std::size_t sessions = 8;          // sim --hart-ip: sessions open at once
     std::ostream* diagnostics = nullptr; // standard error: frame traces
 
     // The device commands: the simulated transmitter unless --device names another.

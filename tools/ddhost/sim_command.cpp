@@ -12,6 +12,7 @@
 #include "sim/serve.h"
 #include "sim/simulator.h"
 #include "tools/ddhost/commands.h"
+#include "tools/ddhost/hart_ip_sim.h"
 #include "tools/ddhost/state_folder.h"
 #include "workbench/input_text.h"
 
@@ -119,6 +120,20 @@ int simCommand(const Options& options, std::ostream& out, std::ostream& err) {
         const auto file = resetDefaultDevice(err);
         out << "The simulated transmitter is back in the factory's state (kept in " << file.string() << ")\n";
         return 0;
+    }
+    if (options.hartIp) {
+        // Before the address is out: whoever reads it may signal at once.
+        stopServing = false;
+        handleStopSignals(onStopSignal);
+        int status = 0;
+        try {
+            status = serveHartIp(options, stopServing, out, err);
+        } catch (...) {
+            handleStopSignals(SIG_DFL);
+            throw;
+        }
+        handleStopSignals(SIG_DFL);
+        return status;
     }
     if (options.devices > 0 && !options.deviceFile.empty() && !std::filesystem::is_directory(options.deviceFile))
         throw wb::UsageError("sim --devices keeps the devices' files in a folder: --state " +

@@ -1,0 +1,125 @@
+#include "tools/ddhost/hart_ip_sim.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "ports/file_lock.h"
+#include "ports/hart_ip_server.h"
+#include "sim/device_file.h"
+#include "sim/faults.h"
+#include "sim/hart_ip/gateway.h"
+#include "sim/numbered_transmitter.h"
+#include "workbench/input_text.h"
+#include "workbench/workbench.h"
+
+namespace ddhost {
+
+namespace {
+
+// HOST, HOST:PORT, or [IPV6]:PORT.
+ports::ListenAddress listenAddress(const Options& options) {
+    ports::ListenAddress where;
+    where.tcp = options.tcp;
+    const std::string& text = options.listen;
+    const auto bad = [&](const std::string& why) {
+        return wb::UsageError("--listen " + wb::inQuotes(text) + ": " + why);
+    };
+    std::string port;
+    if (!text.empty() && text.front() == '[') {
+        const auto close = text.find(']');
+        if (close == std::string::npos) throw bad("an IPv6 address in brackets lacks its ']'");
+        where.host = text.substr(1, close - 1);
+        if (close + 1 < text.size()) {
+            if (text[close + 1] != ':') throw bad("expected HOST:PORT");
+            port = text.substr(close + 2);
+        }
+    } else if (const auto colon = text.rfind(':'); colon != std::string::npos && text.find(':') == colon) {
+        where.host = text.substr(0, colon);
+        port = text.substr(colon + 1);
+    } else {
+        where.host = text;
+    }
+    if (where.host.empty()) throw bad("no host");
+    if (!port.empty() || text.back() == ':') {
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoul(port) > 65535)
+            throw bad("the port is a number from 0 to 65535");
+        where.port = static_cast<std::uint16_t>(std::stoul(port));
+    }
+    return where;
+}
+
+// The folder is locked as a whole: its files are written when the server stops.
+std::unique_ptr<ports::FileLock> lockStateFolder(const std::string& folder) {
+    if (folder.empty()) return nullptr;
+    if (!std::filesystem::is_directory(folder))
+        throw wb::UsageError("sim --hart-ip keeps the devices' files in a folder: --state " + wb::inQuotes(folder) +
+                             " is no folder");
+    auto path = std::filesystem::path(folder).lexically_normal();
+    if (!path.has_filename()) path = path.parent_path();
+    std::unique_ptr<ports::FileLock> lock;
+    try {
+        lock = std::make_unique<ports::FileLock>(path.string());
+    } catch (const ports::FileInUse& e) {
+        throw std::runtime_error(std::string("device folder ") + e.what());
+    }
+    try {
+        sim::checkDeviceFileCanBeSaved(sim::numberedDeviceFile(folder, 1).string());
+    } catch (const std::invalid_argument& e) {
+        throw wb::UsageError(e.what());
+    }
+    return lock;
+}
+
+} // namespace
+
+int serveHartIp(const Options& options, const std::atomic<bool>& stop, std::ostream& out, std::ostream& err) {
+    const auto where = listenAddress(options);
+    sim::IoSystemOptions plant;
+    plant.devices = options.devices == 0 ? 1 : options.devices;
+    plant.bitRate = options.pace;
+    plant.stateFolder = options.deviceFile;
+    std::unique_ptr<ports::FileLock> lock;
+    try {
+        lock = lockStateFolder(options.deviceFile);
+    } catch (const std::runtime_error& e) {
+        err << "ddhost: " << e.what() << "\n";
+        return 1;
+    }
+    std::unique_ptr<sim::IoSystem> io;
+    try {
+        plant.deviceOptions.faults = sim::parseFaults(options.faults);
+        io = std::make_unique<sim::IoSystem>(std::move(plant));
+    } catch (const std::invalid_argument& e) {
+        throw wb::UsageError(e.what());
+    }
+    sim::GatewayLimits limits;
+    limits.sessions = options.sessions;
+    int status = 0;
+    {
+        sim::Gateway gateway(*io, limits, options.pace != 0);
+        std::unique_ptr<ports::HartIpServer> server;
+        try {
+            server = std::make_unique<ports::HartIpServer>(gateway, where);
+        } catch (const hart::PortError& e) {
+            err << "ddhost: " << e.what() << "\n";
+            return 1;
+        }
+        out << server->describe() << std::endl;
+        try {
+            server->serve(stop);
+        } catch (const hart::PortError& e) {
+            err << "ddhost: " << e.what() << "\n";
+            status = 1;
+        }
+    }
+    try {
+        io->save();
+    } catch (const std::runtime_error& e) {
+        err << "ddhost: " << e.what() << "\n";
+        status = 1;
+    }
+    return status;
+}
+
+} // namespace ddhost
