@@ -12,6 +12,15 @@ constexpr std::uint8_t kBusy = 32;
 
 } // namespace
 
+LinkCounts& LinkCounts::operator+=(const LinkCounts& other) {
+    requests += other.requests;
+    retries += other.retries;
+    bytesSent += other.bytesSent;
+    bytesReceived += other.bytesReceived;
+    busy += other.busy;
+    return *this;
+}
+
 bool answers(const Frame& reply, const Frame& request) {
     // The burst bit only says the device bursts.
     return reply.command == request.command && reply.data.size() >= 2 &&
@@ -42,7 +51,11 @@ Outcome DeviceAddressing::transact(FrameLink& link, std::uint8_t command, std::s
         if (!unique_) {
             const Outcome identify = transact(link, 0, {});
             // A refusal of command 0 is no reply to this command.
-            if (!unique_) return Outcome{std::nullopt, identify.fault, identify.tries};
+            if (!unique_) return Outcome{std::nullopt, identify.fault, identify.tries, identify.spent};
+            address.unique = unique_;
+            Outcome outcome = link.transact(address, command, data);
+            outcome.spent += identify.spent;
+            return outcome;
         }
         address.unique = unique_;
     } else {

@@ -29,6 +29,8 @@ struct LinkCounts {
     std::size_t bytesSent = 0;
     std::size_t bytesReceived = 0;
     LinkTime busy{0};         // requests, replies, waits for them and the quiet after them
+
+    LinkCounts& operator+=(const LinkCounts& other);
 };
 
 // The result of one transaction.
@@ -36,6 +38,7 @@ struct Outcome {
     std::optional<Frame> reply;        // none: no usable reply after the retries
     LinkFault fault = LinkFault::None; // the first fault met, also where a later try succeeded
     int tries = 0;
+    LinkCounts spent; // what this transaction took of the link
 };
 
 // Whether the reply answers the request: the same command, master and device,

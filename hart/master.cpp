@@ -32,6 +32,7 @@ Outcome Master::transact(const Address& to, std::uint8_t command, std::span<cons
     const auto& bytes = encoded.value();
 
     Outcome outcome;
+    const LinkCounts before = counts_;
     for (int attempt = 0; attempt <= settings_.retries; ++attempt) {
         awaitTurn();
         const LinkTime start = port_.now();
@@ -50,6 +51,9 @@ Outcome Master::transact(const Address& to, std::uint8_t command, std::span<cons
         outcome.reply = std::move(result.reply);
         if (!worthAnotherTry(*outcome.reply, settings_.retryBusy)) break;
     }
+    outcome.spent = {counts_.requests - before.requests, counts_.retries - before.retries,
+                     counts_.bytesSent - before.bytesSent, counts_.bytesReceived - before.bytesReceived,
+                     counts_.busy - before.busy};
     if (command == 0 && outcome.reply && replyStatus(*outcome.reply)->commErrors == 0)
         devicePreambles_ = requestPreamblesOf(outcome.reply->data).value_or(0);
     return outcome;

@@ -63,6 +63,7 @@ DeviceReply LinkDevice::send(Workbench& bench, std::int32_t command, std::int32_
     } catch (const hart::PortError& e) {
         throw host::Error(host::kInvalidArgument, kSource, e.what());
     }
+    spent_ += outcome.spent;
     DeviceReply reply = outcome.reply ? decoded(bench, fields.value(), *outcome.reply) : DeviceReply{};
     reply.tries = outcome.tries;
     return reply;
@@ -93,10 +94,14 @@ void LinkDevice::forgetHeard() {
     }
 }
 
-LinkFigures LinkDevice::figures() const {
-    const auto counts = link_->counts();
+LinkFigures linkFigures(const hart::LinkCounts& counts) {
     return {counts.requests, counts.retries, counts.bytesSent, counts.bytesReceived,
             std::chrono::duration_cast<std::chrono::microseconds>(counts.busy)};
+}
+
+LinkFigures LinkDevice::figures() const {
+    // A serial line's own master counts its listening too.
+    return linkFigures(master_ ? link_->counts() : spent_);
 }
 
 } // namespace wb

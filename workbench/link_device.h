@@ -10,6 +10,9 @@
 
 namespace wb {
 
+// The link's counts as the host shows them.
+LinkFigures linkFigures(const hart::LinkCounts& counts);
+
 // A device on a HART link: requests are built from the description's
 // transactions, sent over the link, and the replies decoded into the store.
 // A request that cannot be built (a variable without a value, a transaction
@@ -37,6 +40,7 @@ private:
     std::shared_ptr<hart::Master> master_;  // a serial line's, which learns the preambles too
     std::shared_ptr<hart::FrameLink> link_;
     hart::DeviceAddressing addressing_;
+    hart::LinkCounts spent_; // this device's transactions, where others share the link
 };
 
 } // namespace wb

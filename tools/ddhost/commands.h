@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -48,6 +49,7 @@ struct Options {
     // The device commands: the simulated transmitter unless --device names another.
     DeviceOptions liveDevice{"sim", false, {}};
     int pollingAddress = 0;
+    bool pollingAddressGiven = false;   // --poll given: also picks among the devices --device-id finds
     bool scan = false;                  // connect: poll a range of addresses
     std::string scanRange = "0-63";     // connect --scan: FIRST-LAST
     std::vector<std::string> arguments; // read: variables; write: VAR=VALUE; download, diff: files
@@ -59,6 +61,13 @@ struct Options {
     double interval = 1.0;              // monitor: seconds between samples
     bool burst = false;                 // monitor: the values of the device's burst frames
     bool outputIsTerminal = false;      // progress bars and redrawn screens only there
+    std::string deviceId;               // the device of that id among those the device option reaches
+    std::string addresses;              // polling addresses a search for --device-id or --all polls; empty: all
+    bool all = false;                   // upload, monitor: every device found
+    int jobs = 0;                       // upload --all: devices at a time; 0: as many as the lines allow
+    // Parallel work on several devices: the caller watches Ctrl-C and says
+    // here when to stop; no catcher of its own is installed.
+    std::function<bool()> stopRequested;
 };
 
 using State = std::vector<std::pair<std::string, host::Variant>>;
@@ -123,7 +132,7 @@ public:
 private:
     void writeTranscript() const;
 
-    InterruptCatcher interrupts_;
+    std::optional<InterruptCatcher> interrupts_; // none where the caller watches Ctrl-C
     wb::Workbench& bench_;
     std::shared_ptr<wb::ScriptedBuiltins> service_;
     std::string transcriptPath_;

@@ -24,6 +24,10 @@ std::string labelled(wb::Workbench& bench, const std::string& variable, const st
 std::string shownValue(wb::Workbench& bench, const std::string& variable, const host::Variant& value,
                        const std::string& language, const wb::UnitValues& unitsThen = {});
 
+// The texts of the device status bits set, joined by "; ", or "ok".
+std::string deviceStatusText(wb::Workbench& bench, const wb::Catalog& catalog, std::int32_t status,
+                             const std::string& language);
+
 // What became of the device, in a few lines: the changes it confirmed, those
 // sent without a reply, and whether it is left unlocked. Access codes show
 // only as locked or unlocked.
@@ -53,17 +57,27 @@ private:
 int completeDeviceChanges(MethodRunner& runner, wb::Workbench& bench, const wb::ChangeRecordingDevice& device,
                           const Options& options, const std::string& what, const std::function<int()>& work);
 
+// Every device a scan of the group finds; throws wb::SessionStopped naming
+// both where a device id or a tag is found twice.
+std::vector<wb::FoundDevice> foundDevices(wb::DeviceGroup& group, const wb::ScanHooks& hooks);
+
 // What a device command works with: the device the options name, a declared
 // store, a method service that sends through the same device, and a session
 // over them. A Ctrl-C stops the session's work at its next exchange.
 class Connection {
 public:
+    // With --device-id, the device of that id among those a scan of the
+    // device option finds (an id or tag found twice is an error).
     Connection(const Options& options, const DeviceOptions& device, std::ostream& out);
+    // A device a group opened, at the polling address it was found at.
+    Connection(const Options& options, std::unique_ptr<wb::Device> device, std::uint8_t pollingAddress,
+               std::ostream& out);
 
     wb::Workbench& bench() { return bench_; }
     wb::DeviceSession& session() { return *session_; }
 
-    // Command 0 at the polling address of the options; throws
+    // Command 0 at the device's polling address (the options', or where
+    // the device was found); throws
     // wb::SessionStopped when nothing answers or what answers is not this
     // description's device.
     void connect();
@@ -83,7 +97,11 @@ public:
     }
 
 private:
+    void start(std::unique_ptr<wb::Device> device, std::ostream& out);
+
     const Options& options_;
+    int pollingAddress_ = 0;
+    std::unique_ptr<wb::DeviceGroup> group_; // where the device was chosen among several
     wb::Workbench bench_;
     std::shared_ptr<wb::ChangeRecordingDevice> device_;
     std::unique_ptr<MethodRunner> runner_;

@@ -22,10 +22,26 @@ constexpr const char* kDeviceHelp =
     "brings back the factory's. Ctrl-C stops at the next exchange; a second\n"
     "Ctrl-C ends at once.\n";
 
+// --poll and --device-id pick one device among several on a line.
+void addChoiceOptions(CLI::App& command, Options& options) {
+    command.add_option("--poll", options.pollingAddress, "Polling address of the device, 0 to 63")
+        ->capture_default_str()
+        ->each([&options](const std::string&) { options.pollingAddressGiven = true; });
+    command.add_option("--device-id", options.deviceId,
+                       "Pick the device with this device id (a decimal number, as connect --scan lists it) among "
+                       "those that answer; with --poll, at that address")
+        ->type_name("ID")
+        ->check(kNotEmpty);
+    command.add_option("--addresses", options.addresses,
+                       "Polling addresses FIRST-LAST (or one) that the search for --device-id or --all polls "
+                       "on a serial line (default 0-63)")
+        ->type_name("FIRST-LAST")
+        ->check(kNotEmpty);
+}
+
 void addLinkOptions(CLI::App& command, Options& options) {
     addDeviceOptions(command, options.liveDevice);
-    command.add_option("--poll", options.pollingAddress, "Polling address of the device, 0 to 63")
-        ->capture_default_str();
+    addChoiceOptions(command, options);
     command.add_option("--lang", options.language, "Language of labels, values and dialogs: " + wb::languageList())
         ->capture_default_str();
 }
@@ -189,8 +205,7 @@ void addMenuDeviceOptions(CLI::App& menu, Options& options) {
         ->type_name("FILE")
         ->check(kNotEmpty);
     addDeviceOptions(menu, options.device);
-    menu.add_option("--poll", options.pollingAddress, "Polling address of the device, 0 to 63")
-        ->capture_default_str();
+    addChoiceOptions(menu, options);
 }
 
 } // namespace ddhost

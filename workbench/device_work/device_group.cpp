@@ -28,6 +28,8 @@ std::string asked(const DeviceChoice& choice) {
 } // namespace
 
 std::string whereFound(const FoundDevice& found, std::size_t lines) {
+    if (found.subDevice)
+        return "sub-device " + std::to_string(*found.subDevice) + ", line " + std::to_string(found.line + 1);
     const std::string address = "polling address " + std::to_string(found.pollingAddress);
     return lines > 1 ? "line " + std::to_string(found.line + 1) + ", " + address : address;
 }

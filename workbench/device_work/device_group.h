@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "workbench/device.h"
+#include "workbench/device_work/session.h"
 
 namespace wb {
 
@@ -24,6 +25,7 @@ struct FoundDevice {
     std::string tag;
     std::int32_t deviceStatus = 0;    // the device status byte of its last reply
     std::optional<std::string> foreign; // why it is not this description's device; none when it is
+    std::optional<std::uint16_t> subDevice; // its index behind an I/O system, which reaches it by its unique address
 };
 
 // A range of polling addresses, both ends included.
@@ -33,9 +35,12 @@ struct AddressRange {
 
 // What a scan asks of the host around it; each may be left empty.
 struct ScanHooks {
-    // Before each poll: how many of how many, and where it polls now
-    // ("polling address 3").
-    std::function<void(std::size_t done, std::size_t total, const std::string& at)> progress;
+    // Before each poll: how many polls of how many are done (addresses,
+    // sub-devices), what crossed the link, and where it polls now
+    // ("polling address 3"); once more with all done at the end.
+    std::function<void(const SessionProgress& progress, const std::string& at)> progress;
+    // Each device as soon as it is found.
+    std::function<void(const FoundDevice& found)> found;
     std::function<bool()> stopRequested;
 };
 
@@ -63,7 +68,8 @@ public:
 };
 
 // "polling address 3", or "line 2, polling address 3" where the group has
-// several lines (counted from 1 for people).
+// several lines (counted from 1 for people); "sub-device 17, line 2" behind
+// an I/O system.
 std::string whereFound(const FoundDevice& found, std::size_t lines);
 
 // Where two devices found share a device id or a tag, the one line that

@@ -79,6 +79,7 @@ FoundDevice identified(DeviceSession& session) {
     found.foreign = foreignDevice(bench, "en");
     found.deviceStatus = session.deviceStatus();
     try {
+        session.markStale({"tag"}); // the device polled before left its own
         if (session.read({"tag"}).read.size() == 1)
             if (const auto* tag = heldValue(bench, "tag").get<std::string>())
                 found.tag = tag->substr(0, tag->find_last_not_of(' ') + 1); // packed text pads with spaces
@@ -110,7 +111,8 @@ std::vector<FoundDevice> MultidropLine::scan(const ScanHooks& hooks) {
     std::vector<FoundDevice> found;
     for (int address = range_.first; address <= range_.last; ++address) {
         const std::string at = "polling address " + std::to_string(address);
-        if (hooks.progress) hooks.progress(static_cast<std::size_t>(address - range_.first), total, at);
+        if (hooks.progress)
+            hooks.progress({static_cast<std::size_t>(address - range_.first), total, session.figures()}, at);
         if (hooks.stopRequested && hooks.stopRequested())
             throw SessionStopped("stopped at the user's request at " + at, true);
         try {
@@ -120,8 +122,9 @@ std::vector<FoundDevice> MultidropLine::scan(const ScanHooks& hooks) {
             continue; // nobody there, or nobody who says who it is
         }
         found.push_back(identified(session));
+        if (hooks.found) hooks.found(found.back());
     }
-    if (hooks.progress) hooks.progress(total, total, "");
+    if (hooks.progress) hooks.progress({total, total, session.figures()}, "");
     return found;
 }
 
