@@ -90,6 +90,9 @@ int writeCommand(const Options& options, std::ostream& out);
 int downloadCommand(const Options& options, std::ostream& out);
 int diffCommand(const Options& options, std::ostream& out);
 int monitorCommand(const Options& options, std::ostream& out);
+// upload --all and monitor --all: every device the device option reaches.
+int uploadAllCommand(const Options& options, std::ostream& out);
+int monitorAllCommand(const Options& options, std::ostream& out);
 
 // Exit status of a method run that ended through its abort methods.
 inline constexpr int kAborted = 3;

@@ -86,9 +86,18 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
     auto* upload = app.add_subcommand("upload", "Read the whole device and write its configuration file");
     addLinkOptions(*upload, options);
     addMethodOptions(*upload, options);
-    upload->add_option("--out", options.outFile, "The configuration file (default device-DEVICEID.json)")
-        ->type_name("FILE")
+    upload->add_option("--out", options.outFile,
+                       "The configuration file (default device-DEVICEID.json); with --all the folder for the files")
+        ->type_name("FILE|DIR")
         ->check(kNotEmpty);
+    auto* uploadAll = upload->add_flag("--all", options.all,
+                                       "Upload every device that answers, each into DIR/TAG-DEVICEID.json");
+    upload->add_option("--jobs", options.jobs,
+                       "With --all, upload at most N devices at a time (default: one for each line)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1000).description(""))
+        ->needs(uploadAll);
+    uploadAll->excludes("--transcript")->excludes("--device-id")->excludes("--poll");
     upload->footer(footer(
         "Reads every device variable that applies to the device's configuration once,\n"
         "with the fewest transactions, then runs the post-read actions and reads what\n"
@@ -98,7 +107,13 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
         "whole at the end: an upload that stops leaves no file and says how far it got.\n"
         "Values the device would not give (busy through every retry, an error response)\n"
         "are listed with the reason; the file is then marked incomplete (\"complete\":\n"
-        "false) and the exit status is 1.\n"));
+        "false) and the exit status is 1.\n"
+        "With --all every device the search finds (each polling address of --addresses on\n"
+        "a line) is uploaded into its own file in the folder --out names, as many at a time\n"
+        "as the lines allow (--jobs to limit them): one line per device (redrawn on a\n"
+        "terminal) and a summary. A device that fails is named with its reason and the\n"
+        "others go on; the exit status is then 1. A device id or tag found twice is an\n"
+        "error before anything is uploaded.\n"));
     commands.emplace_back(upload, uploadCommand);
 
     auto* read = app.add_subcommand("read", "Read variables from the device");
