@@ -55,6 +55,7 @@ struct Options {
     bool dryRun = false;                // download
     int count = 0;                      // monitor: samples, 0 until Ctrl-C
     double interval = 1.0;              // monitor: seconds between samples
+    bool intervalGiven = false;         // monitor --all: without it, as fast as the lines allow
     bool burst = false;                 // monitor: the values of the device's burst frames
     bool outputIsTerminal = false;      // progress bars and redrawn screens only there
     std::string deviceId;               // the device of that id among those the device option reaches
