@@ -406,6 +406,9 @@ TEST(HartIpSimCommand, ServesUntilTerminatedAndSaysWhereItListens) {
     EXPECT_EQ(hart::uniqueAddressOf(ip::decodeFramePdu(reply->body).value().data), numbered(20));
     const int status = server.stop(SIGTERM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // Only the second line carried a request.
+    const std::string last = server.rest();
+    EXPECT_EQ(last.rfind("busiest line: 2, ", 0), 0u) << last;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tools/ddhost/hart_ip_sim.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -115,6 +116,18 @@ int serveHartIp(const Options& options, const std::atomic<bool>& stop, std::ostr
             status = 1;
         }
     }
+    // What a benchmark compares a plant's work with: the line that worked longest.
+    std::size_t busiest = 0;
+    sim::LinkTime all{0};
+    for (std::size_t line = 0; line < io->lines(); ++line) {
+        all += io->lineTime(line);
+        if (io->lineTime(line) > io->lineTime(busiest)) busiest = line;
+    }
+    const auto seconds = [](sim::LinkTime time) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(time).count() / 1000.0;
+    };
+    out << "busiest line: " << busiest + 1 << ", " << seconds(io->lineTime(busiest)) << " s of line time at "
+        << (options.pace == 0 ? 1200 : options.pace) << " bit/s; all lines " << seconds(all) << " s" << std::endl;
     try {
         io->save();
     } catch (const std::runtime_error& e) {
