@@ -59,6 +59,7 @@ struct Options {
     bool dryRun = false;                // download
     int count = 0;                      // monitor: samples, 0 until Ctrl-C
     double interval = 1.0;              // monitor: seconds between samples
+    bool intervalGiven = false;         // monitor --all: without it, as fast as the lines allow
     bool burst = false;                 // monitor: the values of the device's burst frames
     bool outputIsTerminal = false;      // progress bars and redrawn screens only there
     std::string deviceId;               // the device of that id among those the device option reaches
@@ -94,6 +95,9 @@ int writeCommand(const Options& options, std::ostream& out);
 int downloadCommand(const Options& options, std::ostream& out);
 int diffCommand(const Options& options, std::ostream& out);
 int monitorCommand(const Options& options, std::ostream& out);
+// upload --all and monitor --all: every device the device option reaches.
+int uploadAllCommand(const Options& options, std::ostream& out);
+int monitorAllCommand(const Options& options, std::ostream& out);
 
 // Exit status of a method run that ended through its abort methods.
 inline constexpr int kAborted = 3;

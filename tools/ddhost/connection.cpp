@@ -137,6 +137,7 @@ void Connection::start(std::unique_ptr<wb::Device> device, std::ostream& out) {
     };
     hooks.progress = [this](const wb::SessionProgress& progress) {
         if (progress_) progress_->update(progress);
+        if (watch_) watch_(progress);
     };
     hooks.stopRequested = [this] { return stopRequested(); };
     session_ = std::make_unique<wb::DeviceSession>(bench_, *device_, std::move(hooks));

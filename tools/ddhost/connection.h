@@ -11,6 +11,7 @@
 #include "tools/ddhost/progress.h"
 #include "workbench/device.h"
 #include "workbench/device_work/device_changes.h"
+#include "workbench/device_work/configuration.h"
 #include "workbench/device_work/session.h"
 #include "workbench/value_text.h"
 
@@ -84,6 +85,8 @@ public:
 
     // Progress of the session's reads goes there, while it is set.
     void showProgress(ProgressReport* report) { progress_ = report; }
+    // And to this function, where one is set.
+    void watchProgress(std::function<void(const wb::SessionProgress&)> watch) { watch_ = std::move(watch); }
 
     // Whether Ctrl-C was pressed since the connection was made.
     bool stopRequested();
@@ -106,8 +109,15 @@ private:
     std::shared_ptr<wb::ChangeRecordingDevice> device_;
     std::unique_ptr<MethodRunner> runner_;
     ProgressReport* progress_ = nullptr;
+    std::function<void(const wb::SessionProgress&)> watch_;
     bool stopped_ = false;
     std::unique_ptr<wb::DeviceSession> session_;
 };
+
+// Reads the whole device of a connected connection and writes its
+// configuration into the file at path, whole; link names how it was
+// reached. Throws wb::SessionStopped naming how far it got and that the file
+// was not written, OutputError where it cannot be written.
+wb::Configuration uploadInto(Connection& connection, const std::string& path, const std::string& link);
 
 } // namespace ddhost
