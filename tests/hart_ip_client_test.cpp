@@ -245,8 +245,9 @@ TEST(HartIpDeviceOption, AServerNamedWrongIsRefusedInOneLine) {
         const char* device;
         const char* says;
     } cases[] = {
-        {"hartip:", "the server's host is missing"},
-        {"hartip+tcp:plant-gw:70000", "the port is a number from 1 to 65535, not '70000'"},
+        {"hartip:", "the host is missing"},
+        {"hartip+tcp:plant-gw:70000", "the port is a number from 0 to 65535, not '70000'"},
+        {"hartip:plant-gw:0", "the server's port cannot be 0"},
         {"hartip:fe80::1", "an IPv6 address goes in brackets"},
         {"hartip:[fe80::1]5094", "a port follows the address after a colon"},
     };

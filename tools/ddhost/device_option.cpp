@@ -11,6 +11,7 @@
 #include "ports/posix_port.h"
 #include "sim/device_file.h"
 #include "sim/simulator.h"
+#include "tools/ddhost/host_port.h"
 #include "tools/ddhost/option_checks.h"
 #include "workbench/device_work/trace_secrets.h"
 #include "workbench/input_text.h"
@@ -46,49 +47,22 @@ CLI::Validator wholeNumberIn(int low, int high, const std::string& what) {
 constexpr const char* kDeviceForms = "sim, serial:PATH, pty:PATH, hartip:HOST[:PORT] or hartip+tcp:HOST[:PORT]";
 
 // The HART-IP server a device option names, or none where it names none.
-// HOST may be a name, an IPv4 address or an IPv6 address in brackets.
 std::optional<ports::HartIpSettings> hartIpServer(const std::string& device) {
     ports::HartIpSettings server;
-    std::string rest;
-    if (device.rfind("hartip:", 0) == 0) {
-        rest = device.substr(7);
-    } else if (device.rfind("hartip+tcp:", 0) == 0) {
-        rest = device.substr(11);
+    std::string form = "hartip:";
+    if (device.starts_with("hartip+tcp:")) {
+        form = "hartip+tcp:";
         server.transport = ports::IpTransport::Tcp;
-    } else {
+    } else if (!device.starts_with(form)) {
         return std::nullopt;
     }
-    const std::string form = device.substr(0, device.size() - rest.size());
-    const auto refuse = [&](const std::string& why) -> std::optional<ports::HartIpSettings> {
-        throw wb::UsageError("--device " + wb::inQuotes(device) + ": " + why + " (" + form + "HOST[:PORT])");
-    };
-    std::string port;
-    if (rest.starts_with("[")) {
-        const auto close = rest.find(']');
-        if (close == std::string::npos) return refuse("an IPv6 address needs its closing ]");
-        server.host = rest.substr(1, close - 1);
-        if (close + 1 < rest.size()) {
-            if (rest[close + 1] != ':') return refuse("a port follows the address after a colon");
-            port = rest.substr(close + 2);
-            if (port.empty()) return refuse("the port is missing after the colon");
-        }
-    } else {
-        const auto colon = rest.rfind(':');
-        server.host = rest.substr(0, colon);
-        if (colon != std::string::npos) {
-            if (server.host.find(':') != std::string::npos)
-                return refuse("an IPv6 address goes in brackets");
-            port = rest.substr(colon + 1);
-            if (port.empty()) return refuse("the port is missing after the colon");
-        }
-    }
-    if (server.host.empty()) return refuse("the server's host is missing");
-    if (!port.empty()) {
-        unsigned value = 0;
-        const auto [stop, error] = std::from_chars(port.data(), port.data() + port.size(), value);
-        if (error != std::errc{} || stop != port.data() + port.size() || value == 0 || value > 65535)
-            return refuse("the port is a number from 1 to 65535, not " + wb::inQuotes(port));
-        server.port = static_cast<std::uint16_t>(value);
+    try {
+        const auto address = hostPort(device.substr(form.size()));
+        if (address.port == 0) throw std::invalid_argument("the server's port cannot be 0");
+        server.host = address.host;
+        server.port = address.port.value_or(hart::ip::kDefaultPort);
+    } catch (const std::invalid_argument& e) {
+        throw wb::UsageError("--device " + wb::inQuotes(device) + ": " + e.what() + " (" + form + "HOST[:PORT])");
     }
     return server;
 }
