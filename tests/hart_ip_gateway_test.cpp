@@ -22,6 +22,7 @@
 #include "sim/hart_ip/gateway.h"
 #include "sim/numbered_transmitter.h"
 #include "sim_process.h"
+#include "io_system_support.h"
 #include "sim_support.h"
 
 namespace {
@@ -30,6 +31,9 @@ namespace ip = hart::ip;
 using Bytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
 using Clock = sim::Gateway::Clock;
+using testing_support::numbered;
+using testing_support::plant;
+using testing_support::request;
 
 // Long enough for a loaded machine; no test waits this long unless it fails.
 constexpr auto kPatience = 20s;
@@ -46,19 +50,10 @@ Bytes initiate(std::uint32_t milliseconds, std::uint16_t sequence = 1) {
     return message(ip::MessageId::SessionInitiate, sequence, ip::encodeSessionInitiate({ip::kPrimaryMaster, milliseconds}));
 }
 
-hart::Frame request(hart::LongAddress to, std::uint8_t command, Bytes data = {}) {
-    hart::Frame frame;
-    frame.address.unique = to;
-    frame.command = command;
-    frame.data = std::move(data);
-    return frame;
-}
-
 Bytes pdu(const hart::Frame& frame, std::uint16_t sequence) {
     return message(ip::MessageId::TokenPassingPdu, sequence, ip::encodeFramePdu(frame).value());
 }
 
-hart::LongAddress numbered(std::size_t number) { return {90, 195, sim::numberedDeviceId(number)}; }
 
 // What a client is sent, from whichever thread sends it.
 class Inbox {
@@ -89,13 +84,6 @@ private:
 };
 
 struct GatewayFixture : testing::Test {
-    sim::IoSystemOptions plant(std::size_t devices, std::uint32_t bitRate = 0) {
-        sim::IoSystemOptions options;
-        options.devices = devices;
-        options.bitRate = bitRate;
-        options.deviceOptions = testing_support::simOptions();
-        return options;
-    }
     sim::GatewayLimits limits(std::size_t sessions = 2) {
         sim::GatewayLimits given;
         given.sessions = sessions;

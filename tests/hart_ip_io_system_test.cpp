@@ -7,31 +7,15 @@
 #include <variant>
 #include <vector>
 
-#include "sim/hart_ip/io_system.h"
-#include "sim/numbered_transmitter.h"
-#include "sim_support.h"
+#include "io_system_support.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-sim::IoSystemOptions plant(std::size_t devices, std::uint32_t bitRate = 0) {
-    sim::IoSystemOptions options;
-    options.devices = devices;
-    options.bitRate = bitRate;
-    options.deviceOptions = testing_support::simOptions();
-    return options;
-}
-
-hart::Frame request(hart::LongAddress to, std::uint8_t command, Bytes data = {}) {
-    hart::Frame frame;
-    frame.address.unique = to;
-    frame.command = command;
-    frame.data = std::move(data);
-    return frame;
-}
-
-hart::LongAddress numbered(std::size_t number) { return {90, 195, sim::numberedDeviceId(number)}; }
+using testing_support::numbered;
+using testing_support::plant;
+using testing_support::request;
 
 // The reply the I/O system gives itself; fails the test where it routes the request on.
 hart::Frame own(sim::IoSystem& io, const hart::Frame& frame) {

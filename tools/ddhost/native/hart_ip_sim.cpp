@@ -10,6 +10,7 @@
 #include "sim/faults.h"
 #include "sim/hart_ip/gateway.h"
 #include "sim/numbered_transmitter.h"
+#include "tools/ddhost/host_port.h"
 #include "workbench/input_text.h"
 #include "workbench/workbench.h"
 
@@ -17,35 +18,15 @@ namespace ddhost {
 
 namespace {
 
-// HOST, HOST:PORT, or [IPV6]:PORT.
 ports::ListenAddress listenAddress(const Options& options) {
     ports::ListenAddress where;
     where.tcp = options.tcp;
-    const std::string& text = options.listen;
-    const auto bad = [&](const std::string& why) {
-        return wb::UsageError("--listen " + wb::inQuotes(text) + ": " + why);
-    };
-    std::string port;
-    if (!text.empty() && text.front() == '[') {
-        const auto close = text.find(']');
-        if (close == std::string::npos) throw bad("an IPv6 address in brackets lacks its ']'");
-        where.host = text.substr(1, close - 1);
-        if (close + 1 < text.size()) {
-            if (text[close + 1] != ':') throw bad("expected HOST:PORT");
-            port = text.substr(close + 2);
-        }
-    } else if (const auto colon = text.rfind(':'); colon != std::string::npos && text.find(':') == colon) {
-        where.host = text.substr(0, colon);
-        port = text.substr(colon + 1);
-    } else {
-        where.host = text;
-    }
-    if (where.host.empty()) throw bad("no host");
-    if (!port.empty() || text.back() == ':') {
-        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
-            std::stoul(port) > 65535)
-            throw bad("the port is a number from 0 to 65535");
-        where.port = static_cast<std::uint16_t>(std::stoul(port));
+    try {
+        const HostPort given = hostPort(options.listen);
+        where.host = given.host;
+        if (given.port) where.port = *given.port;
+    } catch (const std::invalid_argument& e) {
+        throw wb::UsageError("--listen " + wb::inQuotes(options.listen) + ": " + e.what());
     }
     return where;
 }
