@@ -9,8 +9,6 @@ namespace hart {
 
 namespace {
 
-constexpr std::uint8_t kBusy = 32;
-constexpr std::uint8_t kMaxPollingAddress = 63;
 // Burst frames kept for listen(); older ones are dropped.
 constexpr std::size_t kKeptBursts = 16;
 
@@ -19,34 +17,8 @@ constexpr std::size_t kKeptBursts = 16;
 Master::Master(Transport& port, LinkSettings settings) : port_(port), settings_(settings) {}
 
 void Master::setPollingAddress(std::uint8_t address) {
-    if (address > kMaxPollingAddress)
-        throw std::out_of_range("polling address " + std::to_string(address) + " is not between 0 and 63");
-    pollingAddress_ = address;
-    unique_.reset();
+    addressing_.setPollingAddress(address);
     devicePreambles_ = 0;
-}
-
-Outcome Master::transact(std::uint8_t command, std::span<const std::uint8_t> data) {
-    Address address;
-    if (command != 0) {
-        if (!unique_) {
-            const Outcome identify = transact(0, {});
-            // A refusal of command 0 is no reply to this command.
-            if (!unique_) return Outcome{std::nullopt, identify.fault, identify.tries};
-        }
-        address.unique = unique_;
-    } else {
-        address.pollingAddress = pollingAddress_;
-    }
-    Outcome outcome = transact(address, command, data);
-    if (command == 0 && outcome.reply) {
-        const auto status = replyStatus(*outcome.reply);
-        if (status && !status->commErrors) {
-            unique_ = uniqueAddressOf(outcome.reply->data);
-            devicePreambles_ = requestPreamblesOf(outcome.reply->data).value_or(0);
-        }
-    }
-    return outcome;
 }
 
 Outcome Master::transact(const Address& to, std::uint8_t command, std::span<const std::uint8_t> data) {
@@ -60,6 +32,7 @@ Outcome Master::transact(const Address& to, std::uint8_t command, std::span<cons
     const auto& bytes = encoded.value();
 
     Outcome outcome;
+    const LinkCounts before = counts_;
     for (int attempt = 0; attempt <= settings_.retries; ++attempt) {
         awaitTurn();
         const LinkTime start = port_.now();
@@ -76,11 +49,13 @@ Outcome Master::transact(const Address& to, std::uint8_t command, std::span<cons
         if (outcome.fault == LinkFault::None) outcome.fault = result.fault;
         if (!result.reply) continue;
         outcome.reply = std::move(result.reply);
-        // The device heard a broken request, or had no time for it.
-        const auto status = replyStatus(*outcome.reply);
-        const bool again = status->commErrors != 0 || (settings_.retryBusy && status->responseCode == kBusy);
-        if (!again) break;
+        if (!worthAnotherTry(*outcome.reply, settings_.retryBusy)) break;
     }
+    outcome.spent = {counts_.requests - before.requests, counts_.retries - before.retries,
+                     counts_.bytesSent - before.bytesSent, counts_.bytesReceived - before.bytesReceived,
+                     counts_.busy - before.busy};
+    if (command == 0 && outcome.reply && replyStatus(*outcome.reply)->commErrors == 0)
+        devicePreambles_ = requestPreamblesOf(outcome.reply->data).value_or(0);
     return outcome;
 }
 
@@ -138,14 +113,6 @@ void Master::handle(const std::vector<FrameReceiver::Event>& events, const Frame
         }
         if (result.fault == LinkFault::None) result.fault = fault;
     }
-}
-
-bool Master::answers(const Frame& reply, const Frame& request) const {
-    // A reply needs its two status bytes; the burst bit only says the device bursts.
-    return reply.command == request.command && reply.data.size() >= 2 &&
-           reply.address.primaryMaster == request.address.primaryMaster &&
-           reply.address.unique == request.address.unique &&
-           (reply.address.unique || reply.address.pollingAddress == request.address.pollingAddress);
 }
 
 // After a transaction the link stays quiet for RT2, in which another master

@@ -9,37 +9,13 @@
 #include <vector>
 
 #include "hart/frame.h"
+#include "hart/frame_link.h"
 #include "hart/frame_receiver.h"
 #include "hart/link_fault.h"
 #include "hart/link_settings.h"
 #include "hart/transport.h"
 
 namespace hart {
-
-// One frame that crossed the link, or a try that got nothing, as a trace
-// shows it.
-struct TraceEntry {
-    bool sent = false;
-    LinkFault fault = LinkFault::None;  // a received frame that was broken, or Timeout with no bytes
-    const Frame* frame = nullptr;       // a whole frame
-    std::span<const std::uint8_t> bytes;
-};
-
-// What crossed the link so far.
-struct LinkCounts {
-    std::size_t requests = 0; // tries included
-    std::size_t retries = 0;  // of those, the tries after a first one
-    std::size_t bytesSent = 0;
-    std::size_t bytesReceived = 0;
-    LinkTime busy{0};         // requests, replies, waits for them and the quiet after them
-};
-
-// The result of one transaction.
-struct Outcome {
-    std::optional<Frame> reply;        // none: no usable reply after the retries
-    LinkFault fault = LinkFault::None; // the first fault met, also where a later try succeeded
-    int tries = 0;
-};
 
 // The master side of the link: sends a request, waits for its reply and tries
 // again where none came, where it was broken, where the device heard the
@@ -51,36 +27,30 @@ struct Outcome {
 // master sends only in its turn: right after a burst frame naming it, or
 // after RT1 of quiet (the bursts stopped). Burst frames are never taken for
 // replies; they are kept for listen().
-class Master {
+class Master final : public FrameLink {
 public:
-    using Trace = std::function<void(const TraceEntry&)>;
-
     explicit Master(Transport& port, LinkSettings settings = {});
 
-    void setTrace(Trace trace) { trace_ = std::move(trace); }
+    void setTrace(Trace trace) override { trace_ = std::move(trace); }
 
-    // The device command 0 goes to; forgets the unique address learned so far.
-    // Throws std::out_of_range above 63.
+    // The device command 0 goes to (see DeviceAddressing); forgets the unique
+    // address and the preambles learned so far. Throws std::out_of_range above 63.
     void setPollingAddress(std::uint8_t address);
-    // Learned from the last reply to command 0.
-    const std::optional<LongAddress>& uniqueAddress() const { return unique_; }
+    const std::optional<LongAddress>& uniqueAddress() const { return addressing_.uniqueAddress(); }
 
-    // Command 0 goes in a short frame to the polling address, and its reply
-    // teaches the device's unique address; every other command goes in a long
-    // frame to that address, after a command 0 where none is known yet.
-    Outcome transact(std::uint8_t command, std::span<const std::uint8_t> data);
+    // A transaction with the device at the polling address (see DeviceAddressing).
+    Outcome transact(std::uint8_t command, std::span<const std::uint8_t> data) {
+        return addressing_.transact(*this, command, data);
+    }
 
-    // One transaction with the address given.
-    Outcome transact(const Address& address, std::uint8_t command, std::span<const std::uint8_t> data);
+    // One transaction with the address given. A reply to command 0 teaches
+    // the preambles the device asks for.
+    Outcome transact(const Address& address, std::uint8_t command, std::span<const std::uint8_t> data) override;
 
-    const LinkCounts& counts() const { return counts_; }
-
-    // The oldest burst frame heard and not taken yet, or the next one heard
-    // before the deadline; none when none came by then.
-    std::optional<Frame> listen(LinkTime deadline);
-
-    // Drops what was heard and not taken yet, so that listening starts now.
-    void forgetHeard();
+    LinkCounts counts() const override { return counts_; }
+    LinkTime now() const override { return port_.now(); }
+    std::optional<Frame> listen(LinkTime deadline) override;
+    void forgetHeard() override;
 
 private:
     struct Try {
@@ -95,7 +65,6 @@ private:
     // frame gave this master its turn.
     bool note(const std::vector<FrameReceiver::Event>& events);
     bool note(const FrameReceiver::Event& event);
-    bool answers(const Frame& reply, const Frame& request) const;
     void trace(const TraceEntry& entry) const;
     void traceEvent(const FrameReceiver::Event& event) const;
 
@@ -103,8 +72,7 @@ private:
     LinkSettings settings_;
     Trace trace_;
     FrameReceiver receiver_;
-    std::uint8_t pollingAddress_ = 0;
-    std::optional<LongAddress> unique_;
+    DeviceAddressing addressing_;
     std::size_t devicePreambles_ = 0;
     std::optional<LinkTime> lastEnd_;
     LinkCounts counts_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "hart/timed_frame_receiver.h"
 #include "sim/burst_cycle.h"
@@ -48,6 +50,9 @@ void sendPaced(hart::Transport& port, std::span<const std::uint8_t> bytes, LinkT
     }
 }
 
+// Two replies at once: what the line carries is no frame.
+void collide(Response& response) { response.bytes.back() ^= 0xFF; }
+
 } // namespace
 
 LinkTime LinePace::character() const { return bitRate == 0 ? LinkTime::zero() : line().characters(1); }
@@ -62,7 +67,15 @@ hart::LinkSettings LinePace::line() const {
 
 void serve(hart::Transport& port, Transmitter& transmitter, const std::atomic<bool>& stop,
            const hart::Master::Trace& trace, LinePace pace) {
-    Responder responder(transmitter);
+    Transmitter* const one[] = {&transmitter};
+    serve(port, one, stop, trace, pace);
+}
+
+void serve(hart::Transport& port, std::span<Transmitter* const> transmitters, const std::atomic<bool>& stop,
+           const hart::Master::Trace& trace, LinePace pace) {
+    std::vector<Responder> responders;
+    responders.reserve(transmitters.size());
+    for (auto* transmitter : transmitters) responders.emplace_back(*transmitter);
     const LinkTime character = pace.character();
     hart::TimedFrameReceiver receiver(character, pace.longestGap());
     const auto turnaround = std::chrono::duration_cast<LinkTime>(character * kTurnaroundCharacters);
@@ -86,13 +99,27 @@ void serve(hart::Transport& port, Transmitter& transmitter, const std::atomic<bo
             const bool whole = event.fault == hart::LinkFault::None;
             if (trace) trace({false, event.fault, whole ? &event.frame : nullptr, event.bytes});
             if (!whole) continue;
-            auto response = responder.respond(event.frame, heardAt);
+            std::optional<Response> response;
+            for (auto& responder : responders) {
+                auto answer = responder.respond(event.frame, heardAt);
+                if (!answer) continue;
+                if (response) {
+                    collide(*response);
+                    continue;
+                }
+                response = std::move(answer);
+            }
             if (!response) continue;
             if (!waitUntil(port, heardAt + turnaround + response->delay, stop)) return;
             cycle.replied(send(*response));
         }
     };
-    const auto burstWaits = [&] { return transmitter.bursting() && receiver.idle(); };
+    const auto bursting = [&]() -> Responder* {
+        for (std::size_t i = 0; i < transmitters.size(); ++i)
+            if (transmitters[i]->bursting()) return &responders[i];
+        return nullptr;
+    };
+    const auto burstWaits = [&] { return bursting() && receiver.idle(); };
 
     while (!stop) {
         const LinkTime now = port.now();
@@ -103,7 +130,7 @@ void serve(hart::Transport& port, Transmitter& transmitter, const std::atomic<bo
         if (n == 0) {
             heard(receiver.quiet(at));
             if (burstWaits() && port.now() >= cycle.due())
-                if (auto burst = responder.burst(port.now())) cycle.burst(send(*burst));
+                if (auto burst = bursting()->burst(port.now())) cycle.burst(send(*burst));
             continue;
         }
         for (std::size_t i = 0; i < n; ++i) heard(receiver.push(buffer[i], at));

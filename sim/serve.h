@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 
 #include "hart/master.h"
 #include "hart/transport.h"
@@ -31,6 +32,13 @@ struct LinePace {
 // each frame heard (not sent) and each reply and burst frame sent. Stop also
 // ends a reply under way and a delay before one.
 void serve(hart::Transport& port, Transmitter& transmitter, const std::atomic<bool>& stop,
+           const hart::Master::Trace& trace = {}, LinePace pace = {});
+
+// Several transmitters on one line (multidrop): each request reaches all of
+// them, and the one it addresses answers. Where two answer one request (a
+// polling address or device id given twice), their replies collide and the
+// line carries a broken frame. One bursting transmitter at a time publishes.
+void serve(hart::Transport& port, std::span<Transmitter* const> transmitters, const std::atomic<bool>& stop,
            const hart::Master::Trace& trace = {}, LinePace pace = {});
 
 } // namespace sim

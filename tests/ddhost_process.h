@@ -90,6 +90,14 @@ public:
         return status;
     }
 
+    // What it wrote after its first line: call once it has ended.
+    std::string rest() {
+        std::string text;
+        char buffer[256];
+        for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+        return text;
+    }
+
 private:
     int pipe_[2] = {-1, -1};
     pid_t pid_ = 0;

@@ -278,7 +278,7 @@ TEST(DeviceCommands, BadInputIsOneLineAndExit2) {
     } cases[] = {
         {{"download", "no-such-file.json"},
          "ddhost: cannot read configuration 'no-such-file.json': No such file or directory\n"},
-        {{"upload", "--device", "modem"}, "ddhost: --device takes sim, serial:PATH or pty:PATH, not 'modem'\n"},
+        {{"upload", "--device", "modem"}, "ddhost: --device takes sim, serial:PATH, pty:PATH, hartip:HOST[:PORT] or hartip+tcp:HOST[:PORT], not 'modem'\n"},
         {{"read", "no_such_variable"}, "ddhost: unknown variable 'no_such_variable'\n"},
         {{"read", "response_code"}, "ddhost: response_code is not read from the device: no read command carries it\n"},
         {{"write", "manu_salinity"}, "ddhost: malformed write 'manu_salinity': expected VAR=VALUE\n"},

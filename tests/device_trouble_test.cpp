@@ -256,7 +256,7 @@ TEST(Progress, LongDeviceCommandsShowTheirRealCounts) {
 
     r = ddhost({"connect", "--scan"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("polling address 0: device id "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("polling address 0: DO 1, device id 662316, status "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("scan: 13/64 addresses, at polling address 13, "), std::string::npos) << r.out;
 }
 

@@ -37,8 +37,16 @@ DeviceReply decoded(Workbench& bench, const TransactionFields& fields, const har
 } // namespace
 
 LinkDevice::LinkDevice(std::unique_ptr<hart::Transport> port, hart::LinkSettings settings)
-    : port_(std::move(port)), master_(*port_, settings) {
+    : port_(std::move(port)), master_(std::make_shared<hart::Master>(*port_, settings)), link_(master_) {
     port_->open();
+}
+
+LinkDevice::LinkDevice(std::shared_ptr<hart::FrameLink> link, hart::DeviceAddressing addressing)
+    : link_(std::move(link)), addressing_(addressing) {}
+
+void LinkDevice::setPollingAddress(std::uint8_t address) {
+    if (master_) master_->setPollingAddress(address);
+    addressing_.setPollingAddress(address);
 }
 
 DeviceReply LinkDevice::send(Workbench& bench, std::int32_t command, std::int32_t transaction,
@@ -51,10 +59,11 @@ DeviceReply LinkDevice::send(Workbench& bench, std::int32_t command, std::int32_
 
     hart::Outcome outcome;
     try {
-        outcome = master_.transact(static_cast<std::uint8_t>(command), request.value());
+        outcome = addressing_.transact(*link_, static_cast<std::uint8_t>(command), request.value());
     } catch (const hart::PortError& e) {
         throw host::Error(host::kInvalidArgument, kSource, e.what());
     }
+    spent_ += outcome.spent;
     DeviceReply reply = outcome.reply ? decoded(bench, fields.value(), *outcome.reply) : DeviceReply{};
     reply.tries = outcome.tries;
     return reply;
@@ -62,10 +71,10 @@ DeviceReply LinkDevice::send(Workbench& bench, std::int32_t command, std::int32_
 
 std::optional<BurstReply> LinkDevice::listen(Workbench& bench, std::chrono::milliseconds wait) {
     try {
-        const auto deadline = port_->now() + wait;
-        while (auto frame = master_.listen(deadline)) {
+        const auto deadline = link_->now() + wait;
+        while (auto frame = link_->listen(deadline)) {
             // Another device's bursts, and those the description cannot read, pass by.
-            const auto& mine = master_.uniqueAddress();
+            const auto& mine = addressing_.uniqueAddress();
             if (!mine || frame->address.unique != mine || !hart::replyStatus(*frame)) continue;
             auto fields = deviceTransaction(bench, frame->command, 0, {});
             if (!fields) continue;
@@ -79,16 +88,20 @@ std::optional<BurstReply> LinkDevice::listen(Workbench& bench, std::chrono::mill
 
 void LinkDevice::forgetHeard() {
     try {
-        master_.forgetHeard();
+        link_->forgetHeard();
     } catch (const hart::PortError& e) {
         throw host::Error(host::kInvalidArgument, kSource, e.what());
     }
 }
 
-LinkFigures LinkDevice::figures() const {
-    const auto& counts = master_.counts();
+LinkFigures linkFigures(const hart::LinkCounts& counts) {
     return {counts.requests, counts.retries, counts.bytesSent, counts.bytesReceived,
             std::chrono::duration_cast<std::chrono::microseconds>(counts.busy)};
+}
+
+LinkFigures LinkDevice::figures() const {
+    // A serial line's own master counts its listening too.
+    return linkFigures(master_ ? link_->counts() : spent_);
 }
 
 } // namespace wb

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 
 #include "common/item_kind.h"
 #include "workbench/input_text.h"
@@ -106,6 +107,9 @@ const VariableObject* declaredVariable(const std::string& variable) {
     static Workbench store;
     static const bool declared = (store.declareAll(), true);
     (void)declared;
+    // Devices worked in parallel check their values against the one store.
+    static std::mutex evaluating;
+    std::lock_guard lock(evaluating);
     auto object = store.find<VariableObject>(variable, dd::kVariable);
     if (!object) return nullptr;
     store.ensureEvaluated(*object);

@@ -196,33 +196,57 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                  "Exit status: 0 done, 3 an action ended through its abort methods, 2 bad\n"
                  "input or an edit refused, 1 a transcript that cannot be written.");
 
-    auto* sim = app.add_subcommand("sim", "Serve a simulated transmitter on a pseudo-terminal, or reset the default one");
+    auto* sim = app.add_subcommand(
+        "sim", "Serve simulated transmitters on a pseudo-terminal or over HART-IP, or reset the default one");
     auto* pty = sim->add_flag("--pty", options.pty, "Serve on a new pseudo-terminal and print its path");
     auto* reset = sim->add_flag("--reset", options.reset,
                                 "Bring the default transmitter (--device sim) back to the factory's state");
     pty->excludes(reset);
+    auto* hartIp = sim->add_flag("--hart-ip", options.hartIp,
+                                 "Serve transmitters behind a simulated I/O system over HART-IP and print the "
+                                 "address it listens on");
+    hartIp->excludes(pty)->excludes(reset);
+    sim->add_option("--listen", options.listen, "HART-IP: the address and port to listen on, HOST[:PORT]")
+        ->type_name("HOST:PORT")
+        ->capture_default_str()
+        ->check(kNotEmpty)
+        ->needs(hartIp);
+    sim->add_flag("--tcp", options.tcp, "HART-IP over TCP rather than UDP")->needs(hartIp);
+    sim->add_option("--sessions", options.sessions, "HART-IP: the most sessions open at once")
+        ->type_name("N")
+        ->capture_default_str()
+        ->check(CLI::Range(std::size_t{1}, std::size_t{64}).description(""))
+        ->needs(hartIp);
     sim->add_flag("--trace-frames", options.device.traceFrames,
                   "Print every frame heard and sent, in hex with its decoded header, on standard error; "
                   "the access code's bytes show as **")
         ->needs(pty);
     sim->add_option("--state", options.deviceFile,
                     "Device file: the transmitter starts from it where it exists and writes its state "
-                    "into it when it stops; it is locked while the transmitter serves")
-        ->type_name("FILE")
+                    "into it when it stops; it is locked while the transmitter serves. With --devices a "
+                    "folder holding one such file per device, device-K.json")
+        ->type_name("FILE|DIR")
         ->check(kNotEmpty)
-        ->needs(pty);
+        ->excludes(reset);
     sim->add_option("--pace", options.pace,
                     "Bit rate the replies go out at, a character of 11 bits at a time; 0 answers at once")
         ->type_name("BAUD")
         ->capture_default_str()
         ->check(CLI::Range(0u, 115200u).description(""))
-        ->needs(pty);
+        ->excludes(reset);
+    sim->add_option("--devices", options.devices,
+                    "Serve N transmitters on one line in multidrop, at polling addresses 1 to N, tagged DO 1 to "
+                    "DO N, each with its own device id (1 to 15 on a pseudo-terminal)")
+        ->type_name("N")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{1000}).description(""))
+        ->excludes(reset);
     sim->add_option("--faults", options.faults, std::string("Faults to inject: ") + std::string(sim::kFaultSpecSyntax))
         ->type_name("SPEC")
         ->check(kNotEmpty)
-        ->needs(pty);
-    sim->callback([pty, reset] {
-        if (pty->count() == 0 && reset->count() == 0) throw CLI::ValidationError("sim needs --pty or --reset");
+        ->excludes(reset);
+    sim->callback([pty, reset, hartIp] {
+        if (pty->count() == 0 && reset->count() == 0 && hartIp->count() == 0)
+            throw CLI::ValidationError("sim needs --pty, --hart-ip or --reset");
     });
     sim->footer("The first line of output is the path of the pseudo-terminal; another ddhost talks to\n"
                 "the transmitter with --device pty:PATH. It serves until interrupted (Ctrl-C, SIGTERM or\n"
@@ -232,7 +256,21 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 "simulator serves it, another on the same file is refused.\n"
                 "The transmitter starts with the factory's configuration, takes the access codes from\n"
                 "DD_UNLOCK_CODE and DD_LOCK_CODE as the host does, and after a reset stays silent for\n"
-                "5 seconds.\n\n"
+                "5 seconds.\n"
+                "With --devices N the line carries N transmitters in multidrop (loop current fixed\n"
+                "at 4 mA) at polling addresses 1 to N: transmitter K is tagged DO K, has the device\n"
+                "id 662315 + K and keeps its state in DIR/device-K.json with --state DIR.\n"
+                "Faults apply to each of them. The devices share the line: one conversation at a time.\n\n"
+                "--hart-ip serves N transmitters (--devices, 1 by default, up to 1000) behind a\n"
+                "simulated I/O system on a HART-IP socket (UDP; TCP with --tcp), first printing where\n"
+                "it listens (\"udp 127.0.0.1:5094\"; port 0 takes a free one). The I/O system answers\n"
+                "command 0, 74 and 84 itself and passes each long frame to the transmitter of its\n"
+                "address. Its lines carry 15 transmitters each: transmitter K sits on line (K-1)/15+1\n"
+                "at polling address (K-1)%15+1. Requests on one line take turns, each taking the time\n"
+                "the line takes at --pace; lines work side by side. A transmitter comes to life on its\n"
+                "first request; --state DIR keeps the files of those that did (the folder is locked\n"
+                "while it serves). A session left idle past its inactivity close timer is closed.\n"
+                "When it stops it prints the line that was busy longest and its line time.\n\n"
                 "--reset brings the default transmitter, the one device commands talk to without\n"
                 "--device, back to the factory's state. Its state lasts from one command to the\n"
                 "next in $XDG_STATE_HOME/ddhost/sim-device.json (~/.local/state/ddhost without\n"

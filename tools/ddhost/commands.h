@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -38,11 +39,17 @@ struct Options {
     std::string faults;                // sim: the faults to inject
     std::string deviceFile;            // sim: the device's state, read and written
     std::uint32_t pace = 1200;         // sim: bit/s of the replies, 0 at once
+    std::size_t devices = 0;           // sim: numbered transmitters in multidrop; 0: one at address 0
+    bool hartIp = false;               // sim: serve an I/O system over HART-IP
+    std::string listen = "127.0.0.1:5094"; // sim --hart-ip: HOST[:PORT]
+    bool tcp = false;                  // sim --hart-ip: TCP rather than UDP
+    std::size_t sessions = 8;          // sim --hart-ip: sessions open at once
     std::ostream* diagnostics = nullptr; // standard error: frame traces
 
     // The device commands: the simulated transmitter unless --device names another.
     DeviceOptions liveDevice{"sim", false, {}};
     int pollingAddress = 0;
+    bool pollingAddressGiven = false;   // --poll given: also picks among the devices --device-id finds
     bool scan = false;                  // connect: poll a range of addresses
     std::string scanRange = "0-63";     // connect --scan: FIRST-LAST
     std::vector<std::string> arguments; // read: variables; write: VAR=VALUE; download, diff: files
@@ -52,6 +59,7 @@ struct Options {
     bool dryRun = false;                // download
     int count = 0;                      // monitor: samples, 0 until Ctrl-C
     double interval = 1.0;              // monitor: seconds between samples
+    bool intervalGiven = false;         // monitor --all: without it, as fast as the lines allow
     bool burst = false;                 // monitor: the values of the device's burst frames
     bool outputIsTerminal = false;      // progress bars and redrawn screens only there
 
@@ -68,6 +76,13 @@ struct Options {
     // serve
     std::string listen = "127.0.0.1:8080"; // HOST:PORT
     std::string token;                     // asked of every page; generated beyond loopback
+    std::string deviceId;               // the device of that id among those the device option reaches
+    std::string addresses;              // polling addresses a search for --device-id or --all polls; empty: all
+    bool all = false;                   // upload, monitor: every device found
+    int jobs = 0;                       // upload --all: devices at a time; 0: as many as the lines allow
+    // Parallel work on several devices: the caller watches Ctrl-C and says
+    // here when to stop; no catcher of its own is installed.
+    std::function<bool()> stopRequested;
 };
 
 using State = std::vector<std::pair<std::string, host::Variant>>;
@@ -94,6 +109,9 @@ int writeCommand(const Options& options, std::ostream& out);
 int downloadCommand(const Options& options, std::ostream& out);
 int diffCommand(const Options& options, std::ostream& out);
 int monitorCommand(const Options& options, std::ostream& out);
+// upload --all and monitor --all: every device the device option reaches.
+int uploadAllCommand(const Options& options, std::ostream& out);
+int monitorAllCommand(const Options& options, std::ostream& out);
 
 // Exit status of a method run that ended through its abort methods.
 inline constexpr int kAborted = 3;
@@ -135,7 +153,7 @@ public:
 private:
     void writeTranscript() const;
 
-    InterruptCatcher interrupts_;
+    std::optional<InterruptCatcher> interrupts_; // none where the caller watches Ctrl-C
     wb::Workbench& bench_;
     std::shared_ptr<wb::ScriptedBuiltins> service_;
     std::string transcriptPath_;

@@ -1,4 +1,5 @@
 #include <charconv>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,7 @@
 
 #include "common/item_kind.h"
 #include "tools/ddhost/connection.h"
+#include "tools/ddhost/interrupt.h"
 #include "workbench/device_work/identity.h"
 #include "workbench/device_work/variable_state.h"
 #include "workbench/export.h"
@@ -36,59 +38,50 @@ void status(wb::Workbench& bench, const std::string& variable, std::int64_t valu
     for (const auto& text : texts) out << "    " << text << "\n";
 }
 
-struct AddressRange {
-    int first = 0, last = 63;
-};
-
-// FIRST-LAST, or one address; empty: every address.
-AddressRange addressRange(const std::string& text) {
-    if (text.empty()) return {};
-    const auto fail = [&] {
-        throw wb::UsageError("--scan takes polling addresses FIRST-LAST from 0 to 63, not " + wb::inQuotes(text));
-    };
-    const auto number = [&](std::string_view part) {
-        int value = -1;
-        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (part.empty() || error != std::errc{} || end != part.data() + part.size() || value < 0 || value > 63)
-            fail();
-        return value;
-    };
-    const auto dash = text.find('-');
-    const std::string_view whole(text);
-    AddressRange range;
-    range.first = number(whole.substr(0, dash));
-    range.last = dash == std::string::npos ? range.first : number(whole.substr(dash + 1));
-    if (range.first > range.last) fail();
-    return range;
+// "polling address 1: DO 1, device id 662316, status ok"
+std::string foundLine(wb::Workbench& bench, const wb::Catalog& catalog, const wb::FoundDevice& found,
+                      std::size_t lines, const std::string& language) {
+    std::string text = wb::whereFound(found, lines) + ": " + (found.tag.empty() ? "no tag" : found.tag) +
+                       ", device id " + std::to_string(found.deviceId) + ", status " +
+                       deviceStatusText(bench, catalog, found.deviceStatus, language);
+    if (found.foreign) text += "; " + *found.foreign;
+    return text;
 }
 
-int scan(Connection& connection, const Options& options, std::ostream& out) {
-    const auto range = addressRange(options.scanRange);
-    auto& session = connection.session();
-    auto& bench = connection.bench();
-    const auto count = static_cast<std::size_t>(range.last - range.first + 1);
+int scan(const Options& options, std::ostream& out) {
+    InterruptCatcher interrupts;
+    const auto range = addressRange(options.scanRange, "--scan");
+    const auto group = openDeviceGroup(options.liveDevice, range,
+                                       options.diagnostics ? *options.diagnostics : std::cerr);
+    wb::Workbench bench;
+    bench.declareAll();
+    const wb::Catalog catalog(bench);
     const std::string span = std::to_string(range.first) + " to " + std::to_string(range.last);
     ProgressReport progress(out, options.outputIsTerminal, "scan", "addresses");
-    std::vector<std::string> found;
-    for (int address = range.first; address <= range.last; ++address) {
-        const auto polled = static_cast<std::size_t>(address - range.first);
-        progress.update({polled, count, session.figures()}, "at polling address " + std::to_string(address));
-        try {
-            session.connect(static_cast<std::uint8_t>(address));
-        } catch (const wb::SessionStopped& e) {
-            if (!e.interrupted()) continue; // nobody there
-            progress.finish();
-            throw wb::SessionStopped("scan stopped at the user's request at polling address " + std::to_string(address) + ", " +
-                                         std::to_string(polled) + " of " + std::to_string(count) +
-                                         " addresses polled; answered: " +
-                                         (found.empty() ? "none" : fmt::format("{}", fmt::join(found, ", "))),
-                                     true);
-        }
-        found.push_back(std::to_string(address));
+    std::vector<std::string> answered;
+    std::string at;
+    wb::ScanHooks hooks;
+    hooks.progress = [&](const wb::SessionProgress& now, const std::string& where) {
+        at = where;
+        progress.update(now, where.empty() ? "" : "at " + where);
+    };
+    hooks.found = [&](const wb::FoundDevice& found) {
+        answered.push_back(std::to_string(found.pollingAddress));
         progress.finish();
-        const auto foreign = wb::foreignDevice(bench, options.language);
-        out << "polling address " << address << ": "
-            << (foreign ? *foreign : "device id " + wb::valueJson(wb::heldValue(bench, "device_id")).dump()) << "\n";
+        out << foundLine(bench, catalog, found, group->lines(), options.language) << "\n";
+    };
+    hooks.stopRequested = [] { return takeInterrupt() || interruptWasTaken(); };
+    std::vector<wb::FoundDevice> found;
+    try {
+        found = foundDevices(*group, hooks);
+    } catch (const wb::SessionStopped& e) {
+        progress.finish();
+        if (!e.interrupted()) throw;
+        const auto& last = progress.last();
+        throw wb::SessionStopped("scan stopped at the user's request at " + at + ", " + std::to_string(last.done) +
+                                     " of " + std::to_string(last.total) + " addresses polled; answered: " +
+                                     (answered.empty() ? "none" : fmt::format("{}", fmt::join(answered, ", "))),
+                                 true);
     }
     progress.finish();
     if (found.empty()) throw wb::SessionStopped("no device answers at any polling address from " + span);
@@ -108,7 +101,7 @@ int show(Connection& connection, const Options& options, std::ostream& out) {
     session.read({"tag"}); // names the device in the history
     session.record(wb::connectRecord(session, additional));
 
-    out << wb::word(wb::Word::DeviceAtAddress, language, std::to_string(options.pollingAddress)) << "\n";
+    out << wb::word(wb::Word::DeviceAtAddress, language, std::to_string(session.pollingAddress())) << "\n";
     for (const auto& name : session.catalog().identification().carried) line(bench, name, language, out);
     out << wb::word(wb::Word::StatusHeading, language) << "\n";
     status(bench, session.catalog().deviceStatusVariable(), session.deviceStatus(), language, out);
@@ -120,8 +113,8 @@ int show(Connection& connection, const Options& options, std::ostream& out) {
 } // namespace
 
 int connectCommand(const Options& options, std::ostream& out) {
-    Connection connection(options, options.liveDevice, out, options.scan ? HistoryUse::None : HistoryUse::Reading);
-    if (options.scan) return scan(connection, options, out);
+    if (options.scan) return scan(options, out);
+    Connection connection(options, options.liveDevice, out, HistoryUse::Reading);
     try {
         return show(connection, options, out);
     } catch (const wb::SessionStopped& e) {

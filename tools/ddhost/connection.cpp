@@ -5,6 +5,7 @@
 #include "common/item_kind.h"
 #include "tools/ddhost/interrupt.h"
 #include "workbench/device_work/identity.h"
+#include "workbench/host_words.h"
 #include "workbench/input_text.h"
 #include "workbench/value_text.h"
 
@@ -19,6 +20,15 @@ std::string shownValue(wb::Workbench& bench, const std::string& variable, const 
     const auto object = bench.find<wb::VariableObject>(variable, dd::kVariable);
     bench.ensureEvaluated(*object); // its entries and format, in a store not evaluated yet
     return wb::valueWithUnit(bench, *object, value, language, unitsThen);
+}
+
+std::string deviceStatusText(wb::Workbench& bench, const wb::Catalog& catalog, std::int32_t status,
+                             const std::string& language) {
+    const auto variable = bench.find<wb::VariableObject>(catalog.deviceStatusVariable(), dd::kVariable);
+    bench.ensureEvaluated(*variable);
+    std::string text;
+    for (const auto& bit : wb::bitTexts(*variable, status, language)) text += (text.empty() ? "" : "; ") + bit;
+    return text.empty() ? wb::word(wb::Word::StatusOk, language) : text;
 }
 
 std::vector<std::string> wayOutLines(wb::Workbench& bench, const wb::ChangeRecordingDevice& device,
@@ -78,12 +88,48 @@ int completeDeviceChanges(MethodRunner& runner, wb::Workbench& bench, const wb::
     return status;
 }
 
+namespace {
+
+std::ostream& diagnosticsOf(const Options& options) { return options.diagnostics ? *options.diagnostics : std::cerr; }
+
+} // namespace
+
+std::vector<wb::FoundDevice> foundDevices(wb::DeviceGroup& group, const wb::ScanHooks& hooks) {
+    auto found = group.scan(hooks);
+    if (auto twice = wb::duplicateDevices(found, group.lines())) throw wb::SessionStopped(*twice);
+    return found;
+}
+
 Connection::Connection(const Options& options, const DeviceOptions& device, std::ostream& out, HistoryUse use)
-    : options_(options), history_(openHistory(options, device.device, use)) {
+    : options_(options), history_(openHistory(options, device.device, use)), pollingAddress_(options.pollingAddress) {
+    if (options.deviceId.empty()) {
+        start(openDevice(device, diagnosticsOf(options)), out);
+        return;
+    }
+    wb::DeviceChoice choice;
+    choice.deviceId = deviceIdOf(options.deviceId);
+    if (options.pollingAddressGiven) choice.pollingAddress = options.pollingAddress;
+    group_ = openDeviceGroup(device, addressRange(options.addresses, "--addresses"), diagnosticsOf(options));
+    if (!group_) throw wb::UsageError("--device-id needs a --device");
+    wb::ScanHooks hooks;
+    hooks.stopRequested = [this] { return stopRequested(); };
+    const auto found = foundDevices(*group_, hooks);
+    const auto& chosen = wb::chooseDevice(found, choice, group_->lines());
+    pollingAddress_ = chosen.pollingAddress;
+    start(group_->open(chosen), out);
+}
+
+Connection::Connection(const Options& options, std::unique_ptr<wb::Device> device, std::uint8_t pollingAddress,
+                       std::ostream& out, HistoryUse use)
+    : options_(options), history_(openHistory(options, options.liveDevice.device, use)),
+      pollingAddress_(pollingAddress) {
+    start(std::move(device), out);
+}
+
+void Connection::start(std::unique_ptr<wb::Device> device, std::ostream& out) {
     bench_.declareAll();
-    device_ = std::make_shared<wb::ChangeRecordingDevice>(
-        openDevice(device, options.diagnostics ? *options.diagnostics : std::cerr), bench_);
-    runner_ = std::make_unique<MethodRunner>(bench_, options, out, device_);
+    device_ = std::make_shared<wb::ChangeRecordingDevice>(std::move(device), bench_);
+    runner_ = std::make_unique<MethodRunner>(bench_, options_, out, device_);
     wb::SessionHooks hooks;
     hooks.runMethod = [this](const std::string& method) { return runner_->run(method); };
     hooks.runMethodToItsEnd = [this](const std::string& method) {
@@ -92,6 +138,7 @@ Connection::Connection(const Options& options, const DeviceOptions& device, std:
     };
     hooks.progress = [this](const wb::SessionProgress& progress) {
         if (progress_) progress_->update(progress);
+        if (watch_) watch_(progress);
     };
     hooks.stopRequested = [this] { return stopRequested(); };
     if (history_)
@@ -102,21 +149,22 @@ Connection::Connection(const Options& options, const DeviceOptions& device, std:
 }
 
 bool Connection::stopRequested() {
+    if (options_.stopRequested) return stopped_ = stopped_ || options_.stopRequested();
     stopped_ = stopped_ || takeInterrupt() || interruptWasTaken();
     return stopped_;
 }
 
 void Connection::connect() {
-    if (options_.pollingAddress < 0 || options_.pollingAddress > 63)
+    if (pollingAddress_ < 0 || pollingAddress_ > 63)
         throw wb::UsageError("--poll takes a polling address from 0 to 63");
     try {
-        session_->connect(static_cast<std::uint8_t>(options_.pollingAddress));
+        session_->connect(static_cast<std::uint8_t>(pollingAddress_));
     } catch (const wb::NoDeviceAnswers& e) {
         throw wb::NoDeviceAnswers(std::string(e.what()) +
                                   ": give its address with --poll N, or find it with 'ddhost connect --scan'");
     }
     if (auto foreign = wb::foreignDevice(bench_, options_.language))
-        throw wb::SessionStopped("at polling address " + std::to_string(options_.pollingAddress) + ", " + *foreign);
+        throw wb::SessionStopped("at polling address " + std::to_string(pollingAddress_) + ", " + *foreign);
 }
 
 } // namespace ddhost

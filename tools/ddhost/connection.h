@@ -12,6 +12,7 @@
 #include "tools/ddhost/progress.h"
 #include "workbench/device.h"
 #include "workbench/device_work/device_changes.h"
+#include "workbench/device_work/configuration.h"
 #include "workbench/device_work/session.h"
 #include "workbench/value_text.h"
 
@@ -24,6 +25,10 @@ std::string labelled(wb::Workbench& bench, const std::string& variable, const st
 // where unitsThen has its unit variable.
 std::string shownValue(wb::Workbench& bench, const std::string& variable, const host::Variant& value,
                        const std::string& language, const wb::UnitValues& unitsThen = {});
+
+// The texts of the device status bits set, joined by "; ", or "ok".
+std::string deviceStatusText(wb::Workbench& bench, const wb::Catalog& catalog, std::int32_t status,
+                             const std::string& language);
 
 // What became of the device, in a few lines: the changes it confirmed, those
 // sent without a reply, and whether it is left unlocked. Access codes show
@@ -54,6 +59,10 @@ private:
 int completeDeviceChanges(MethodRunner& runner, wb::Workbench& bench, const wb::ChangeRecordingDevice& device,
                           const Options& options, const std::string& what, const std::function<int()>& work);
 
+// Every device a scan of the group finds; throws wb::SessionStopped naming
+// both where a device id or a tag is found twice.
+std::vector<wb::FoundDevice> foundDevices(wb::DeviceGroup& group, const wb::ScanHooks& hooks);
+
 // What a device command works with: the device the options name, a declared
 // store, a method service that sends through the same device, and a session
 // over them. A Ctrl-C stops the session's work at its next exchange.
@@ -61,19 +70,28 @@ int completeDeviceChanges(MethodRunner& runner, wb::Workbench& bench, const wb::
 // asks for it: a Changing use refuses to start without one.
 class Connection {
 public:
+    // With --device-id, the device of that id among those a scan of the
+    // device option finds (an id or tag found twice is an error).
     Connection(const Options& options, const DeviceOptions& device, std::ostream& out,
                HistoryUse use = HistoryUse::None);
+    // A device a group of the options' device opened, at the polling address
+    // it was found at.
+    Connection(const Options& options, std::unique_ptr<wb::Device> device, std::uint8_t pollingAddress,
+               std::ostream& out, HistoryUse use = HistoryUse::None);
 
     wb::Workbench& bench() { return bench_; }
     wb::DeviceSession& session() { return *session_; }
 
-    // Command 0 at the polling address of the options; throws
+    // Command 0 at the device's polling address (the options', or where
+    // the device was found); throws
     // wb::SessionStopped when nothing answers or what answers is not this
     // description's device.
     void connect();
 
     // Progress of the session's reads goes there, while it is set.
     void showProgress(ProgressReport* report) { progress_ = report; }
+    // And to this function, where one is set.
+    void watchProgress(std::function<void(const wb::SessionProgress&)> watch) { watch_ = std::move(watch); }
 
     // Whether Ctrl-C was pressed since the connection was made.
     bool stopRequested();
@@ -87,14 +105,25 @@ public:
     }
 
 private:
+    void start(std::unique_ptr<wb::Device> device, std::ostream& out);
+
     const Options& options_;
     std::unique_ptr<WorkHistory> history_;
+    int pollingAddress_ = 0;
+    std::unique_ptr<wb::DeviceGroup> group_; // where the device was chosen among several
     wb::Workbench bench_;
     std::shared_ptr<wb::ChangeRecordingDevice> device_;
     std::unique_ptr<MethodRunner> runner_;
     ProgressReport* progress_ = nullptr;
+    std::function<void(const wb::SessionProgress&)> watch_;
     bool stopped_ = false;
     std::unique_ptr<wb::DeviceSession> session_;
 };
+
+// Reads the whole device of a connected connection and writes its
+// configuration into the file at path, whole; link names how it was
+// reached. Throws wb::SessionStopped naming how far it got and that the file
+// was not written, OutputError where it cannot be written.
+wb::Configuration uploadInto(Connection& connection, const std::string& path, const std::string& link);
 
 } // namespace ddhost

@@ -23,10 +23,26 @@ constexpr const char* kDeviceHelp =
     "brings back the factory's. Ctrl-C stops at the next exchange; a second\n"
     "Ctrl-C ends at once.\n";
 
+// --poll and --device-id pick one device among several on a line.
+void addChoiceOptions(CLI::App& command, Options& options) {
+    command.add_option("--poll", options.pollingAddress, "Polling address of the device, 0 to 63")
+        ->capture_default_str()
+        ->each([&options](const std::string&) { options.pollingAddressGiven = true; });
+    command.add_option("--device-id", options.deviceId,
+                       "Pick the device with this device id (a decimal number, as connect --scan lists it) among "
+                       "those that answer; with --poll, at that address")
+        ->type_name("ID")
+        ->check(kNotEmpty);
+    command.add_option("--addresses", options.addresses,
+                       "Polling addresses FIRST-LAST (or one) that the search for --device-id or --all polls "
+                       "on a serial line (default 0-63)")
+        ->type_name("FIRST-LAST")
+        ->check(kNotEmpty);
+}
+
 void addLinkOptions(CLI::App& command, Options& options) {
     addDeviceOptions(command, options.liveDevice);
-    command.add_option("--poll", options.pollingAddress, "Polling address of the device, 0 to 63")
-        ->capture_default_str();
+    addChoiceOptions(command, options);
     command.add_option("--lang", options.language, "Language of labels, values and dialogs: " + wb::languageList())
         ->capture_default_str();
 }
@@ -85,9 +101,18 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
     addLinkOptions(*upload, options);
     addHistoryOptions(*upload, options, HistoryUse::Reading);
     addMethodOptions(*upload, options);
-    upload->add_option("--out", options.outFile, "The configuration file (default device-DEVICEID.json)")
-        ->type_name("FILE")
+    upload->add_option("--out", options.outFile,
+                       "The configuration file (default device-DEVICEID.json); with --all the folder for the files")
+        ->type_name("FILE|DIR")
         ->check(kNotEmpty);
+    auto* uploadAll = upload->add_flag("--all", options.all,
+                                       "Upload every device that answers, each into DIR/TAG-DEVICEID.json");
+    upload->add_option("--jobs", options.jobs,
+                       "With --all, upload at most N devices at a time (default: one for each line)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1000).description(""))
+        ->needs(uploadAll);
+    uploadAll->excludes("--transcript")->excludes("--device-id")->excludes("--poll");
     upload->footer(footer(
         "Reads every device variable that applies to the device's configuration once,\n"
         "with the fewest transactions, then runs the post-read actions and reads what\n"
@@ -97,7 +122,13 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
         "whole at the end: an upload that stops leaves no file and says how far it got.\n"
         "Values the device would not give (busy through every retry, an error response)\n"
         "are listed with the reason; the file is then marked incomplete (\"complete\":\n"
-        "false) and the exit status is 1.\n" + std::string(kRecordedHelp)));
+        "false) and the exit status is 1.\n"
+        "With --all every device the search finds (each polling address of --addresses on\n"
+        "a line) is uploaded into its own file in the folder --out names, as many at a time\n"
+        "as the lines allow (--jobs to limit them): one line per device (redrawn on a\n"
+        "terminal) and a summary. A device that fails is named with its reason and the\n"
+        "others go on; the exit status is then 1. A device id or tag found twice is an\n"
+        "error before anything is uploaded.\n" + std::string(kRecordedHelp)));
     commands.emplace_back(upload, uploadCommand);
 
     auto* read = app.add_subcommand("read", "Read variables from the device");
@@ -179,11 +210,20 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
     auto* monitor = app.add_subcommand("monitor", "Watch the measured values and the status");
     addLinkOptions(*monitor, options);
     monitor->add_option("--count", options.count, "Take N samples, one a line, then end")->type_name("N");
-    monitor->add_option("--interval", options.interval, "Seconds between samples")->capture_default_str();
+    monitor->add_option("--interval", options.interval,
+                        "Seconds between samples (with --all: between rounds, none by default)")
+        ->capture_default_str()
+        ->each([&options](const std::string&) { options.intervalGiven = true; });
     monitor->add_flag("--json", options.json, "Print each sample as one JSON object a line");
     monitor->add_flag("--burst", options.burst,
                       "Turn the device's burst mode on and show the values of its burst frames "
                       "instead of asking for them; burst mode goes off at the end");
+    monitor->add_flag("--all", options.all,
+                      "Watch the primary value and the status of every device that answers, one line each")
+        ->excludes("--burst")
+        ->excludes("--json")
+        ->excludes("--device-id")
+        ->excludes("--poll");
     monitor->footer(footer(
         "Reads the dynamic variables (the primary and secondary values, the loop\n"
         "current, the measured values) and the status anew for every sample. On a\n"
@@ -193,7 +233,12 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
         "With --burst the device publishes the reply of its burst command (the one\n"
         "carrying the most of these values) by itself; each sample is the next burst\n"
         "frame once the sample is due, missing where none comes within 3 s. Burst\n"
-        "mode is turned off at the end: count reached, Ctrl-C or an error.\n"));
+        "mode is turned off at the end: count reached, Ctrl-C or an error.\n"
+        "\n"
+        "With --all every device the search finds (each polling address of --addresses\n"
+        "on a line) gets one line: its primary value and its status, read anew in rounds\n"
+        "as fast as the lines allow (lines in parallel); --count N rounds, each line\n"
+        "starting with the time; on a terminal without --count the screen is redrawn.\n"));
     monitor->callback([monitor, &options] {
         // Without --count the count is 0 and the monitor runs until Ctrl-C.
         if (monitor->get_option("--count")->count() > 0 && options.count < 1)
@@ -209,8 +254,7 @@ void addMenuDeviceOptions(CLI::App& menu, Options& options) {
         ->type_name("FILE")
         ->check(kNotEmpty);
     addDeviceOptions(menu, options.device);
-    menu.add_option("--poll", options.pollingAddress, "Polling address of the device, 0 to 63")
-        ->capture_default_str();
+    addChoiceOptions(menu, options);
     addHistoryOptions(menu, options, HistoryUse::None);
 }
 

@@ -146,6 +146,7 @@ void watch(Connection& connection, wb::Monitor& monitor, const Options& options,
 } // namespace
 
 int monitorCommand(const Options& options, std::ostream& out) {
+    if (options.all) return monitorAllCommand(options, out);
     if (options.interval < 0) throw wb::UsageError("--interval takes a number of seconds from 0");
     Connection connection(options, options.liveDevice, out);
     connection.connect();

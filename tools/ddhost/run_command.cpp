@@ -67,7 +67,8 @@ std::shared_ptr<wb::ScriptedBuiltins> methodService(wb::Workbench& bench, const 
     } else {
         service = std::make_shared<wb::ScriptedBuiltins>(bench, scriptOf(options), &out, options.language);
     }
-    service->setInterrupts(takeInterrupt);
+    if (options.stopRequested) service->setInterrupts(options.stopRequested);
+    else service->setInterrupts(takeInterrupt);
     if (!device) device = openDevice(options.device, options.diagnostics ? *options.diagnostics : std::cerr);
     if (device) service->attachDevice(std::move(device));
     return service;
@@ -77,6 +78,7 @@ MethodRunner::MethodRunner(wb::Workbench& bench, const Options& options, std::os
                            std::shared_ptr<wb::Device> device)
     : bench_(bench), service_(methodService(bench, options, out, std::move(device))),
       transcriptPath_(options.transcript) {
+    if (!options.stopRequested) interrupts_.emplace();
     checkTranscriptPath(options);
     bench_.setBuiltins(service_);
 }

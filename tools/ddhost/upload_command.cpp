@@ -29,31 +29,45 @@ std::string howFar(const wb::DeviceSession& session) {
            transactionsText(session.figures());
 }
 
+} // namespace
+
+wb::Configuration uploadInto(Connection& connection, const std::string& path, const std::string& link) {
+    auto& session = connection.session();
+    wb::ReadReport report;
+    try {
+        report = session.readAll();
+    } catch (const wb::SessionStopped& e) {
+        throw wb::SessionStopped("upload stopped after " + howFar(session) + ": " + e.what() + "; " + path +
+                                     " not written",
+                                 e.interrupted());
+    }
+    auto configuration = wb::configurationOf(session, report, link);
+    session.record(wb::uploadRecord(configuration));
+    writeWhole(path, wb::configurationText(configuration), "configuration");
+    return configuration;
+}
+
+namespace {
+
 int upload(Connection& connection, const Options& options, std::ostream& out) {
     // Known before the device is read: the file's folder must be there.
     const auto folder = std::filesystem::path(options.outFile).parent_path();
     if (!folder.empty() && !std::filesystem::is_directory(folder))
         throw wb::UsageError("cannot write configuration " + wb::inQuotes(options.outFile) + ": no folder " +
                              wb::inQuotes(folder.string()));
-    auto& session = connection.session();
     connection.connect();
     const std::string path = options.outFile.empty() ? defaultFileName(connection.bench()) : options.outFile;
 
     ProgressReport progress(out, options.outputIsTerminal, "upload");
     connection.showProgress(&progress);
-    wb::ReadReport report;
+    wb::Configuration configuration;
     try {
-        report = session.readAll();
-    } catch (const wb::SessionStopped& e) {
+        configuration = uploadInto(connection, path, options.liveDevice.device);
+    } catch (const wb::SessionStopped&) {
         progress.finish();
-        throw wb::SessionStopped("upload stopped after " + howFar(session) + ": " + e.what() + "; " + path +
-                                     " not written",
-                                 e.interrupted());
+        throw;
     }
     progress.finish();
-    const auto configuration = wb::configurationOf(session, report, options.liveDevice.device);
-    session.record(wb::uploadRecord(configuration));
-    writeWhole(path, wb::configurationText(configuration), "configuration");
     if (!configuration.complete()) {
         out << "Unavailable:\n";
         for (const auto& [name, why] : configuration.unavailable) {
@@ -78,6 +92,7 @@ int upload(Connection& connection, const Options& options, std::ostream& out) {
 } // namespace
 
 int uploadCommand(const Options& options, std::ostream& out) {
+    if (options.all) return uploadAllCommand(options, out);
     Connection connection(options, options.liveDevice, out, HistoryUse::Reading);
     return connection.complete([&] { return upload(connection, options, out); });
 }

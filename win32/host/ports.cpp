@@ -1,6 +1,7 @@
-// Serial ports and pseudo-terminals are POSIX devices: the Windows build talks
-// to the simulated transmitter in its own process (--device sim) only. A port
-// fails when it opens, as one that is not there does.
+// Serial ports, pseudo-terminals and HART-IP sessions are the native build's:
+// the Windows build talks to the simulated transmitter in its own process
+// (--device sim) only. A port fails when it opens, as one that is not there
+// does.
 
 #include "ports/posix_port.h"
 
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 
 #include "ports/file_lock.h"
+#include "ports/hart_ip_link.h"
 
 namespace ports {
 
@@ -40,6 +42,10 @@ void PosixPort::fail(const std::string&) const { notHere(); }
 void PosixPort::setRts(bool) { notHere(); }
 
 PseudoTerminal::PseudoTerminal() { notHere(); }
+
+std::shared_ptr<hart::FrameLink> openHartIpSession(const HartIpSettings&) {
+    throw hart::PortError("HART-IP is not available in the Windows build; use --device sim");
+}
 PseudoTerminal::~PseudoTerminal() = default;
 
 // A lock file open without sharing is the lock; it goes when it is closed.

@@ -1,0 +1,354 @@
+#include "ports/hart_ip_client.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace ports {
+
+namespace ip = hart::ip;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The receiving thread looks at least this often whether it should stop.
+constexpr std::chrono::milliseconds kLongestPoll{100};
+// A session close is asked for once and waited on no longer than this: the
+// host is on its way out.
+constexpr std::chrono::milliseconds kCloseWait{500};
+// Keep-alives go out after this part of the inactivity close time has passed
+// without a message, leaving the rest for one to be lost or late.
+constexpr int kKeepAliveParts = 3;
+
+} // namespace
+
+std::shared_ptr<hart::FrameLink> openHartIpSession(const HartIpSettings& settings) {
+    return std::make_shared<HartIpClient>(settings);
+}
+
+HartIpClient::HartIpClient(HartIpSettings settings)
+    : settings_(std::move(settings)), inactivityCloseTime_(settings_.inactivityCloseTime) {
+    connectSocket();
+    receiver_ = std::thread([this] { receiveLoop(); });
+    try {
+        initiate();
+    } catch (...) {
+        stopping_ = true;
+        receiver_.join();
+        ::close(fd_);
+        throw;
+    }
+}
+
+HartIpClient::~HartIpClient() {
+    try {
+        close();
+    } catch (const hart::PortError&) {
+        // The session ends with the socket all the same.
+    }
+    stopping_ = true;
+    if (receiver_.joinable()) receiver_.join();
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::string HartIpClient::where() const {
+    return "HART-IP server " + settings_.host + ":" + std::to_string(settings_.port) +
+           (settings_.transport == IpTransport::Tcp ? " (TCP)" : "");
+}
+
+void HartIpClient::fail(const std::string& what) const { throw hart::PortError(where() + ": " + what); }
+
+void HartIpClient::connectSocket() {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = settings_.transport == IpTransport::Tcp ? SOCK_STREAM : SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    const int error = ::getaddrinfo(settings_.host.c_str(), std::to_string(settings_.port).c_str(), &hints, &found);
+    if (error != 0) fail(std::string("cannot find the host: ") + ::gai_strerror(error));
+    std::string why = "no address";
+    for (const addrinfo* a = found; a && fd_ < 0; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) {
+            why = std::strerror(errno);
+            continue;
+        }
+        // A connected datagram socket hears from the server only.
+        if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+            why = std::strerror(errno);
+            ::close(fd);
+            continue;
+        }
+        fd_ = fd;
+    }
+    ::freeaddrinfo(found);
+    if (fd_ < 0) fail("cannot connect: " + why);
+    if (settings_.transport == IpTransport::Tcp) {
+        const int on = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+}
+
+void HartIpClient::initiate() {
+    const ip::SessionInitiate asked{settings_.primaryMaster ? ip::kPrimaryMaster : ip::kSecondaryMaster,
+                                    static_cast<std::uint32_t>(settings_.inactivityCloseTime.count())};
+    const auto response = exchange(ip::MessageId::SessionInitiate, ip::encodeSessionInitiate(asked));
+    if (!response) fail("no answer to session initiate");
+    if (!ip::succeeded(response->header.status)) fail(ip::statusText(response->header.status));
+    if (auto set = ip::decodeSessionInitiate(response->body); set && set.value().inactivityCloseTime > 0)
+        inactivityCloseTime_ = std::chrono::milliseconds(set.value().inactivityCloseTime);
+    std::lock_guard lock(mutex_);
+    open_ = true;
+}
+
+void HartIpClient::close() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!open_ || ended_) return;
+    }
+    tryOnce(ip::MessageId::SessionClose, {}, kCloseWait);
+    sessionEnded("the session is closed");
+}
+
+void HartIpClient::setTrace(Trace trace) {
+    std::lock_guard lock(mutex_);
+    trace_ = std::move(trace);
+}
+
+void HartIpClient::trace(const hart::TraceEntry& entry) {
+    std::lock_guard lock(mutex_);
+    if (trace_) trace_(entry);
+}
+
+hart::LinkCounts HartIpClient::counts() const {
+    std::lock_guard lock(mutex_);
+    return counts_;
+}
+
+hart::LinkTime HartIpClient::now() const { return Clock::now().time_since_epoch(); }
+
+std::optional<hart::Frame> HartIpClient::listen(hart::LinkTime deadline) {
+    std::this_thread::sleep_until(Clock::time_point(std::chrono::duration_cast<Clock::duration>(deadline)));
+    return std::nullopt;
+}
+
+std::optional<ip::Message> HartIpClient::exchange(ip::MessageId id, std::vector<std::uint8_t> body) {
+    std::optional<ip::Message> response;
+    for (int attempt = 0; attempt <= settings_.retries; ++attempt) {
+        response = tryOnce(id, body, settings_.replyTimeout);
+        if (response && !(settings_.retryBusy && response->header.status == ip::kBusy)) break;
+    }
+    return response;
+}
+
+hart::Outcome HartIpClient::transact(const hart::Address& address, std::uint8_t command,
+                                     std::span<const std::uint8_t> data) {
+    hart::Frame request;
+    request.address = address;
+    request.address.primaryMaster = settings_.primaryMaster;
+    request.command = command;
+    request.data.assign(data.begin(), data.end());
+    auto encoded = ip::encodeFramePdu(request);
+    if (!encoded) throw std::invalid_argument(encoded.error().message);
+    const auto& body = encoded.value();
+
+    hart::Outcome outcome;
+    const auto noteFault = [&outcome](hart::LinkFault fault) {
+        if (outcome.fault == hart::LinkFault::None) outcome.fault = fault;
+    };
+    for (int attempt = 0; attempt <= settings_.retries; ++attempt) {
+        const auto start = Clock::now();
+        trace({true, hart::LinkFault::None, &request, body});
+        auto response = tryOnce(ip::MessageId::TokenPassingPdu, body, settings_.replyTimeout);
+        ++outcome.tries;
+        hart::LinkCounts spent;
+        spent.requests = 1;
+        spent.retries = attempt > 0 ? 1 : 0;
+        spent.bytesSent = ip::kHeaderSize + body.size();
+        spent.bytesReceived = response ? ip::kHeaderSize + response->body.size() : 0;
+        spent.busy = Clock::now() - start;
+        outcome.spent += spent;
+        {
+            std::lock_guard lock(mutex_);
+            counts_.requests += spent.requests;
+            counts_.retries += spent.retries;
+            counts_.busy += spent.busy;
+        }
+        if (!response) {
+            noteFault(hart::LinkFault::Timeout);
+            trace({false, hart::LinkFault::Timeout, nullptr, {}});
+            continue;
+        }
+        const auto status = response->header.status;
+        if (status == ip::kBusy && settings_.retryBusy) continue;
+        if (!ip::succeeded(status)) {
+            if (status == ip::kSessionClosed) sessionEnded(ip::statusText(status));
+            fail(ip::statusText(status));
+        }
+        auto frame = ip::decodeFramePdu(response->body);
+        if (!frame) {
+            noteFault(hart::LinkFault::Framing);
+            trace({false, hart::LinkFault::Framing, nullptr, response->body});
+            continue;
+        }
+        trace({false, hart::LinkFault::None, &frame.value(), response->body});
+        if (frame.value().type != hart::FrameType::Reply || !hart::answers(frame.value(), request)) {
+            noteFault(hart::LinkFault::WrongReply);
+            continue;
+        }
+        outcome.reply = std::move(frame).value();
+        if (!hart::worthAnotherTry(*outcome.reply, settings_.retryBusy)) break;
+    }
+    return outcome;
+}
+
+std::optional<ip::Message> HartIpClient::tryOnce(ip::MessageId id, const std::vector<std::uint8_t>& body,
+                                                 std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    if (ended_) fail(*ended_);
+    // Numbers still waited on are skipped: a response is known by its number.
+    std::uint16_t sequence = 0;
+    do sequence = nextSequence_++;
+    while (pending_.contains(sequence));
+    pending_[sequence];
+    lock.unlock();
+
+    ip::Message request;
+    request.header.id = id;
+    request.header.sequence = sequence;
+    request.body = body;
+    try {
+        send(request);
+    } catch (...) {
+        lock.lock();
+        pending_.erase(sequence);
+        throw;
+    }
+
+    lock.lock();
+    answered_.wait_until(lock, Clock::now() + wait, [&] { return pending_.at(sequence).response || ended_; });
+    auto response = std::move(pending_.at(sequence).response);
+    pending_.erase(sequence);
+    if (!response && ended_) fail(*ended_);
+    return response;
+}
+
+void HartIpClient::send(const ip::Message& message) {
+    const auto bytes = ip::encodeMessage(message);
+    if (!bytes) throw std::invalid_argument(bytes.error().message);
+    {
+        std::lock_guard lock(sendMutex_);
+        std::span<const std::uint8_t> left(bytes.value());
+        while (!left.empty()) {
+            const auto n = ::send(fd_, left.data(), left.size(), MSG_NOSIGNAL);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                // The server is not there (yet): as a datagram lost.
+                if (errno == ECONNREFUSED && settings_.transport == IpTransport::Udp) break;
+                fail(std::string("cannot send: ") + std::strerror(errno));
+            }
+            left = left.subspan(static_cast<std::size_t>(n));
+        }
+    }
+    std::lock_guard lock(mutex_);
+    counts_.bytesSent += bytes.value().size();
+    lastSent_ = Clock::now();
+}
+
+void HartIpClient::receiveLoop() {
+    ip::StreamReader stream;
+    std::vector<std::uint8_t> buffer(ip::kMostMessageBytes);
+    while (!stopping_) {
+        Clock::duration untilKeepAlive = kLongestPoll;
+        bool keepAlive = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (open_ && !ended_) {
+                const auto due = lastSent_ + inactivityCloseTime_ / kKeepAliveParts;
+                keepAlive = Clock::now() >= due;
+                untilKeepAlive = std::max<Clock::duration>(Clock::duration::zero(), due - Clock::now());
+            }
+        }
+        if (keepAlive) {
+            try {
+                // Its response is dropped as any other without a request waiting.
+                ip::Message message;
+                message.header.id = ip::MessageId::KeepAlive;
+                {
+                    std::lock_guard lock(mutex_);
+                    message.header.sequence = nextSequence_++;
+                }
+                send(message);
+            } catch (const hart::PortError& e) {
+                sessionEnded(e.what());
+            }
+            continue;
+        }
+        pollfd watch{fd_, POLLIN, 0};
+        const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(std::min<Clock::duration>(untilKeepAlive, kLongestPoll));
+        const int ready = ::poll(&watch, 1, static_cast<int>(waitMs.count()));
+        if (ready <= 0) continue;
+        const auto n = ::recv(fd_, buffer.data(), buffer.size(), 0);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == ECONNREFUSED) continue;
+            sessionEnded(std::string("the connection broke: ") + std::strerror(errno));
+            return;
+        }
+        const std::span<const std::uint8_t> received(buffer.data(), static_cast<std::size_t>(n));
+        {
+            std::lock_guard lock(mutex_);
+            counts_.bytesReceived += received.size();
+        }
+        if (settings_.transport == IpTransport::Udp) {
+            // A datagram that is no message is dropped, as a lost one.
+            if (auto message = ip::decodeMessage(received)) deliver(std::move(message).value());
+            continue;
+        }
+        if (n == 0) {
+            sessionEnded("the server closed the connection");
+            return;
+        }
+        for (auto& message : stream.push(received)) deliver(std::move(message));
+        if (stream.broken()) {
+            sessionEnded("the server sent a broken message: " + stream.broken()->message);
+            return;
+        }
+    }
+}
+
+void HartIpClient::deliver(ip::Message message) {
+    const auto& header = message.header;
+    if (header.type == ip::MessageType::Request && header.id == ip::MessageId::SessionClose) {
+        try {
+            send(ip::responseTo(header, ip::kSuccess));
+        } catch (const hart::PortError&) {
+            // Closed either way.
+        }
+        sessionEnded("the server closed the session");
+        return;
+    }
+    if (header.type != ip::MessageType::Response && header.type != ip::MessageType::Error &&
+        header.type != ip::MessageType::Nak)
+        return;
+    std::lock_guard lock(mutex_);
+    const auto waiting = pending_.find(header.sequence);
+    // A late response to a try given up on, or to a keep-alive.
+    if (waiting == pending_.end() || waiting->second.response) return;
+    waiting->second.response = std::move(message);
+    answered_.notify_all();
+}
+
+void HartIpClient::sessionEnded(const std::string& why) {
+    std::lock_guard lock(mutex_);
+    if (!ended_) ended_ = why;
+    answered_.notify_all();
+}
+
+} // namespace ports

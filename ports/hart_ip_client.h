@@ -1,0 +1,88 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "hart/ip/message.h"
+#include "ports/hart_ip_link.h"
+
+namespace ports {
+
+// The client side of a HART-IP session over UDP or TCP. Requests carry
+// sequence numbers of their own; a response is matched to its request by
+// it, so a late response to a try given up on is dropped. One thread
+// receives for all and sends the keep-alives.
+class HartIpClient final : public hart::FrameLink {
+public:
+    // Connects and initiates the session as the settings' master.
+    explicit HartIpClient(HartIpSettings settings);
+    // Closes the session.
+    ~HartIpClient() override;
+    HartIpClient(const HartIpClient&) = delete;
+    HartIpClient& operator=(const HartIpClient&) = delete;
+
+    void setTrace(Trace trace) override;
+    hart::Outcome transact(const hart::Address& address, std::uint8_t command,
+                           std::span<const std::uint8_t> data) override;
+    hart::LinkCounts counts() const override;
+    hart::LinkTime now() const override;
+    // The server publishes no burst frames to this client: waits until the deadline.
+    std::optional<hart::Frame> listen(hart::LinkTime deadline) override;
+    void forgetHeard() override {}
+
+    // The inactivity close time the server set.
+    std::chrono::milliseconds inactivityCloseTime() const { return inactivityCloseTime_; }
+
+    // A request of that message id and its response, retried where none came;
+    // none after the retries. Throws PortError once the session is closed.
+    std::optional<hart::ip::Message> exchange(hart::ip::MessageId id, std::vector<std::uint8_t> body);
+
+    // Closes the session where it is open; the link is of no further use.
+    void close();
+
+private:
+    struct Pending {
+        std::optional<hart::ip::Message> response;
+    };
+
+    void connectSocket();
+    void initiate();
+    // Sends the request under a new sequence number and waits that long for
+    // its response.
+    std::optional<hart::ip::Message> tryOnce(hart::ip::MessageId id, const std::vector<std::uint8_t>& body,
+                                             std::chrono::milliseconds wait);
+    void send(const hart::ip::Message& message);
+    void receiveLoop();
+    void deliver(hart::ip::Message message);
+    void sessionEnded(const std::string& why);
+    [[noreturn]] void fail(const std::string& what) const;
+    void trace(const hart::TraceEntry& entry);
+    std::string where() const;
+
+    HartIpSettings settings_;
+    int fd_ = -1;
+    std::chrono::milliseconds inactivityCloseTime_;
+
+    mutable std::mutex mutex_; // guards what follows, up to the thread
+    std::condition_variable answered_;
+    std::map<std::uint16_t, Pending> pending_;
+    std::uint16_t nextSequence_ = 1;
+    bool open_ = false;                // the server accepted the session
+    std::optional<std::string> ended_; // why the session is over
+    hart::LinkCounts counts_;
+    Trace trace_;
+    std::chrono::steady_clock::time_point lastSent_;
+
+    std::mutex sendMutex_;
+    std::atomic<bool> stopping_{false};
+    std::thread receiver_;
+};
+
+} // namespace ports
