@@ -17,6 +17,7 @@
 #include "common/access_codes.h"
 #include "served_transmitter.h"
 #include "support.h"
+#include "temporary_files.h"
 #include "workbench/device_work/catalog.h"
 
 namespace {
@@ -62,8 +63,7 @@ bool hasLine(const std::string& text, const std::string& line) {
 // A configuration uploaded from the simulated transmitter's factory state,
 // with some values changed.
 std::string configurationFile(const std::string& name, const nlohmann::json& changes) {
-    const auto path = testing::TempDir() + name;
-    std::remove(path.c_str());
+    const auto path = testing_support::temporary(name);
     const auto uploaded = ddhost({"upload", "--out", path});
     EXPECT_EQ(uploaded.status, 0) << uploaded.err;
     std::ifstream in(path);
@@ -294,7 +294,7 @@ TEST(WhatBecameOfTheDevice, CtrlCStopsADownloadThatLocksTheDeviceAgainThroughASe
 }
 
 TEST(WhatBecameOfTheDevice, CtrlCStopsAMethodRunAgainstADevice) {
-    const auto script = testing::TempDir() + "access.json";
+    const auto script = testing_support::temporary("access.json");
     std::ofstream(script) << R"({"answers": [{"value": )" << dd::accessCodes().unlock << "}]}";
     bool pressed = false;
     ServedTransmitter::Setup pressing;

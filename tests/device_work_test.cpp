@@ -9,6 +9,7 @@
 #include "common/item_kind.h"
 #include "fake_device.h"
 #include "hart/field_codec.h"
+#include "temporary_files.h"
 #include "tools/ddhost/interrupt.h"
 #include "tools/ddhost/output_file.h"
 #include "workbench/builtins/scripted_builtins.h"
@@ -356,7 +357,7 @@ TEST_F(DeviceFixture, AConfigurationHoldsEveryValueReadAndComesBackAsWritten) {
     EXPECT_EQ(configuration.find(std::string(dd::kAccessCodeVariable)), nullptr); // never in a file
     EXPECT_EQ(configuration.figures.transactions, device->sent.size());
 
-    const auto path = testing::TempDir() + "device.json";
+    const auto path = testing_support::temporary("device.json");
     ddhost::writeWhole(path, wb::configurationText(configuration), "configuration");
     wb::Workbench other;
     other.declareAll();
@@ -388,7 +389,7 @@ TEST(ConfigurationFiles, MalformedFilesAreNamed) {
              "values": {"manu_alarm_enable_code": 0}})",
          "values.manu_alarm_enable_code: a configuration never holds the access code"},
     };
-    const auto path = testing::TempDir() + "malformed.json";
+    const auto path = testing_support::temporary("malformed.json");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         std::ofstream(path) << c.text;

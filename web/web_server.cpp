@@ -9,6 +9,7 @@
 
 #include <civetweb.h>
 
+#include "tools/ddhost/host_port.h"
 #include "web/assets.h"
 #include "web/device_hub.h"
 #include "workbench/export.h"
@@ -112,28 +113,22 @@ bool isLoopback(const std::string& host) {
 }
 
 ListenSettings parseListen(const std::string& text) {
-    const auto fail = [&]() -> ListenSettings {
-        throw wb::UsageError("--listen takes HOST:PORT (127.0.0.1:8080, [::1]:8080, 0.0.0.0:0), not " +
-                             wb::inQuotes(text));
+    // The CivetWeb option cannot take a host with these in it.
+    const auto refuse = [&](const std::string& why) {
+        return wb::UsageError("--listen takes HOST:PORT (127.0.0.1:8080, [::1]:8080, 0.0.0.0:0), not " +
+                              wb::inQuotes(text) + ": " + why);
     };
-    ListenSettings settings;
-    std::string port;
-    if (text.starts_with('[')) {
-        const auto close = text.find("]:");
-        if (close == std::string::npos) return fail();
-        settings.host = text.substr(1, close - 1);
-        port = text.substr(close + 2);
-    } else {
-        const auto colon = text.rfind(':');
-        if (colon == std::string::npos || text.find(':') != colon) return fail();
-        settings.host = text.substr(0, colon);
-        port = text.substr(colon + 1);
+    ddhost::HostPort given;
+    try {
+        given = ddhost::hostPort(text);
+    } catch (const std::invalid_argument& e) {
+        throw refuse(e.what());
     }
-    if (settings.host.empty() || settings.host.find_first_of(" ,/\\") != std::string::npos) return fail();
-    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), settings.port);
-    if (port.empty() || error != std::errc{} || end != port.data() + port.size() || settings.port < 0 ||
-        settings.port > 65535)
-        return fail();
+    if (!given.port) throw refuse("the port is missing");
+    if (given.host.find_first_of(" ,/\\") != std::string::npos) throw refuse("the host is not a host name");
+    ListenSettings settings;
+    settings.host = given.host;
+    settings.port = *given.port;
     return settings;
 }
 

@@ -74,8 +74,10 @@ struct Options {
     std::int64_t recordNumber = 0;      // history show N
 
     // serve
-    std::string listen = "127.0.0.1:8080"; // HOST:PORT
+    std::string serveAt = "127.0.0.1:8080"; // --listen HOST:PORT
     std::string token;                     // asked of every page; generated beyond loopback
+
+    // Several devices behind one device option.
     std::string deviceId;               // the device of that id among those the device option reaches
     std::string addresses;              // polling addresses a search for --device-id or --all polls; empty: all
     bool all = false;                   // upload, monitor: every device found

@@ -26,7 +26,7 @@ void checkToken(const std::string& token) {
 }
 
 int serveCommand(const Options& options, std::ostream& out) {
-    auto listen = web::parseListen(options.listen);
+    auto listen = web::parseListen(options.serveAt);
     if (!options.token.empty()) checkToken(options.token);
     listen.token = options.token;
     if (listen.token.empty() && !web::isLoopback(listen.host)) listen.token = web::newToken();
@@ -64,7 +64,7 @@ int serveCommand(const Options& options, std::ostream& out) {
 std::pair<CLI::App*, CommandFunction> addServeCommand(CLI::App& app, Options& options) {
     auto* serve = app.add_subcommand("serve", "Serve the device to a browser: menus, edits, methods, trend");
     addDeviceOptions(*serve, options.liveDevice);
-    serve->add_option("--listen", options.listen,
+    serve->add_option("--listen", options.serveAt,
                       "HOST:PORT to listen on; port 0 picks a free one. Beyond loopback a token is needed")
         ->type_name("HOST:PORT")
         ->capture_default_str()
