@@ -1,4 +1,3 @@
-#include <atomic>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -6,7 +5,6 @@
 
 #include "common/item_kind.h"
 #include "tools/ddhost/connection.h"
-#include "tools/ddhost/interrupt.h"
 #include "tools/ddhost/parallel_devices.h"
 #include "workbench/device_work/variable_state.h"
 #include "workbench/export.h"
@@ -67,12 +65,8 @@ std::string sampleLine(Watched& watched, const Options& options) {
 
 int monitorAllCommand(const Options& options, std::ostream& out) {
     if (options.interval < 0) throw wb::UsageError("--interval takes a number of seconds from 0");
-    InterruptCatcher interrupts;
-    std::atomic<bool> stop{false};
-    const auto stopRequested = [&stop] {
-        if (!stop && (takeInterrupt() || interruptWasTaken())) stop = true;
-        return stop.load();
-    };
+    SharedStop stop;
+    const auto stopRequested = [&stop] { return stop.check(); };
     auto& diagnostics = options.diagnostics ? *options.diagnostics : std::cerr;
     const auto group = openDeviceGroup(options.liveDevice, addressRange(options.addresses, "--addresses"), diagnostics);
     wb::ScanHooks hooks;
@@ -88,7 +82,7 @@ int monitorAllCommand(const Options& options, std::ostream& out) {
 
     Options each = options;
     each.terminal = nullptr;
-    each.stopRequested = [&stop] { return stop.load(); };
+    each.stopRequested = [&stop] { return stop.asked(); };
     std::vector<Watched> watched(found.size());
     for (std::size_t i = 0; i < found.size(); ++i)
         watched[i].connection = std::make_unique<Connection>(each, group->open(found[i]), found[i].pollingAddress,
@@ -109,7 +103,7 @@ int monitorAllCommand(const Options& options, std::ostream& out) {
                 }
             },
             [&] { stopRequested(); });
-        if (stop) return 0;
+        if (stop.asked()) return 0;
         const auto time = wb::utcNow();
         if (redraw) out << "\033[H\033[2J" << time << "  " << wb::word(wb::Word::CtrlCEnds, options.language) << "\n";
         for (std::size_t i = 0; i < found.size(); ++i) {
@@ -120,7 +114,7 @@ int monitorAllCommand(const Options& options, std::ostream& out) {
         out << std::flush;
         while (std::chrono::steady_clock::now() < due && !stopRequested())
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (stop) return 0;
+        if (stop.asked()) return 0;
     }
     return 0;
 }

@@ -1,13 +1,31 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <vector>
 
+#include "tools/ddhost/interrupt.h"
 #include "workbench/device_work/device_group.h"
 
 namespace ddhost {
+
+// Ctrl-C for work on several devices at once, caught from its making on:
+// the watching thread checks for it, and once pressed every worker is asked
+// to stop.
+class SharedStop {
+public:
+    bool check() {
+        if (!stop_ && (takeInterrupt() || interruptWasTaken())) stop_ = true;
+        return stop_;
+    }
+    bool asked() const { return stop_; }
+
+private:
+    InterruptCatcher interrupts_;
+    std::atomic<bool> stop_{false};
+};
 
 // How many devices are worked at one time: as asked, or as many as the
 // group has lines; never more than there are devices.

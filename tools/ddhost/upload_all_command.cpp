@@ -1,11 +1,9 @@
-#include <atomic>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <sstream>
 
 #include "tools/ddhost/connection.h"
-#include "tools/ddhost/interrupt.h"
 #include "tools/ddhost/output_file.h"
 #include "tools/ddhost/parallel_devices.h"
 #include "workbench/input_text.h"
@@ -126,12 +124,8 @@ int uploadAllCommand(const Options& options, std::ostream& out) {
     const std::filesystem::path folder(options.outFile);
     if (!std::filesystem::is_directory(folder))
         throw wb::UsageError("upload --all writes into a folder: " + wb::inQuotes(options.outFile) + " is no folder");
-    InterruptCatcher interrupts;
-    std::atomic<bool> stop{false};
-    const auto stopRequested = [&stop] {
-        if (!stop && (takeInterrupt() || interruptWasTaken())) stop = true;
-        return stop.load();
-    };
+    SharedStop stop;
+    const auto stopRequested = [&stop] { return stop.check(); };
     auto& diagnostics = options.diagnostics ? *options.diagnostics : std::cerr;
     const auto group = openDeviceGroup(options.liveDevice, addressRange(options.addresses, "--addresses"), diagnostics);
 
@@ -155,7 +149,7 @@ int uploadAllCommand(const Options& options, std::ostream& out) {
     // Each device's work sees Ctrl-C through the flag; nothing asks the user.
     Options each = options;
     each.terminal = nullptr;
-    each.stopRequested = [&stop] { return stop.load(); };
+    each.stopRequested = [&stop] { return stop.asked(); };
     const auto jobs = jobsFor(options.jobs, *group, found.size());
     out << "Uploading " << found.size() << (found.size() == 1 ? " device" : " devices") << ", " << jobs
         << " at a time, into " << folder.string() << std::endl;
@@ -194,7 +188,7 @@ int uploadAllCommand(const Options& options, std::ostream& out) {
     if (incomplete) out << " (" << incomplete << " incomplete)";
     out << " in " << seconds(elapsed) << ", link time " << seconds(linkTime) << " in all" << std::endl;
     for (const auto& line : failed) diagnostics << "ddhost: " << wb::shown(line, std::string::npos) << "\n";
-    if (stop)
+    if (stop.asked())
         throw wb::SessionStopped("upload --all stopped at the user's request: " + std::to_string(written + incomplete) +
                                      " of " + std::to_string(found.size()) + " devices uploaded",
                                  true);
