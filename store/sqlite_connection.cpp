@@ -28,8 +28,14 @@ public:
             throw StoreError(message);
         }
         sqlite3_busy_timeout(db_, kBusyMilliseconds);
-        query("PRAGMA journal_mode = WAL", {});
-        query("PRAGMA synchronous = FULL", {});
+        try {
+            query("PRAGMA journal_mode = WAL", {});
+            query("PRAGMA synchronous = FULL", {});
+        } catch (...) { // a file that is no database: the destructor will not run
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw;
+        }
     }
     ~SqliteConnection() override { sqlite3_close(db_); }
     SqliteConnection(const SqliteConnection&) = delete;

@@ -387,9 +387,9 @@ void DeviceHub::Work::sample() {
                       {"missing", sample.missing ? Json(*sample.missing) : Json()}});
         }
         if (page.file) continue;
-        if (std::any_of(changed.begin(), changed.end(), [&](const std::string& name) {
-                return page.shownVariables.count(name) != 0;
-            }))
+        const auto& shown = page.shownVariables;
+        if (std::any_of(changed.begin(), changed.end(),
+                        [&](const std::string& name) { return shown.count(name) != 0; }))
             pushMenu(id);
         if (statusChanged) pushDevice(id);
     }

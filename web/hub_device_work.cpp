@@ -185,7 +185,8 @@ void DeviceHub::Work::sendEdits(int id, const Json&) {
                            {"holds", ddhost::shownValue(bench_, name, result.holds, language)},
                            {"message", result.message},
                            {"readBack", readBack}});
-        if ((page = this->page(id))) std::erase_if(page->staged, [&](const auto& w) { return w.first == name; });
+        if ((page = this->page(id)))
+            std::erase_if(page->staged, [&written = name](const auto& w) { return w.first == written; });
         if (!result.written) break;
     }
     Json answer = {{"type", "edits.result"}, {"results", results}, {"device", deviceLines(language)}};

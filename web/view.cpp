@@ -177,7 +177,8 @@ Json standardMenus(wb::Workbench& bench, const std::string& language) {
     };
     add("root_menu");
     add("hot_key");
-    for (const auto& [id, name] : wb::serverJson()["std_menu_entries"].items()) add(name.get<std::string>());
+    const auto server = wb::serverJson(); // kept: the loop reads into it
+    for (const auto& [id, name] : server.at("std_menu_entries").items()) add(name.get<std::string>());
     return menus;
 }
 

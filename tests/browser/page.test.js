@@ -241,7 +241,10 @@ describe('the page', () => {
     await page.locator('#staged-bar').waitFor(patience);
     await page.click('#staged-bar #discard');
     await page.locator('#staged-bar').waitFor({ state: 'detached', ...patience });
-    assert.equal((await shownValue(page, 'manu_altitude')).trim(), '0');
+    // The menu shows the device's value again once the server's view of it arrives.
+    await page.waitForFunction(
+      () => document.querySelector('#menu-items li[data-name="manu_altitude"] .shown')?.textContent.trim() === '0',
+      null, patience);
     assert.deepEqual(problems, []);
   });
 
