@@ -213,10 +213,7 @@ std::optional<ip::Message> HartIpClient::tryOnce(ip::MessageId id, const std::ve
                                                  std::chrono::milliseconds wait) {
     std::unique_lock lock(mutex_);
     if (ended_) fail(*ended_);
-    // Numbers still waited on are skipped: a response is known by its number.
-    std::uint16_t sequence = 0;
-    do sequence = nextSequence_++;
-    while (pending_.contains(sequence));
+    const std::uint16_t sequence = newSequence();
     pending_[sequence];
     lock.unlock();
 
@@ -238,6 +235,14 @@ std::optional<ip::Message> HartIpClient::tryOnce(ip::MessageId id, const std::ve
     pending_.erase(sequence);
     if (!response && ended_) fail(*ended_);
     return response;
+}
+
+std::uint16_t HartIpClient::newSequence() {
+    // Numbers still waited on are skipped: a response is known by its number.
+    std::uint16_t sequence = 0;
+    do sequence = nextSequence_++;
+    while (pending_.contains(sequence));
+    return sequence;
 }
 
 void HartIpClient::send(const ip::Message& message) {
@@ -283,7 +288,7 @@ void HartIpClient::receiveLoop() {
                 message.header.id = ip::MessageId::KeepAlive;
                 {
                     std::lock_guard lock(mutex_);
-                    message.header.sequence = nextSequence_++;
+                    message.header.sequence = newSequence();
                 }
                 send(message);
             } catch (const hart::PortError& e) {

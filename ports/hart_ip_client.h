@@ -58,6 +58,8 @@ private:
     // its response.
     std::optional<hart::ip::Message> tryOnce(hart::ip::MessageId id, const std::vector<std::uint8_t>& body,
                                              std::chrono::milliseconds wait);
+    // A sequence number no request waits on; the mutex held.
+    std::uint16_t newSequence();
     void send(const hart::ip::Message& message);
     void receiveLoop();
     void deliver(hart::ip::Message message);
