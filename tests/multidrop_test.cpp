@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <regex>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "sim_process.h"
+#include "tools/ddhost/parallel_devices.h"
 #include "support.h"
 
 namespace {
@@ -201,6 +205,42 @@ TEST(Multidrop, SimRefusesMoreDevicesThanALineHolds) {
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err, c.said);
     }
+}
+
+} // namespace
+
+namespace {
+
+// With as many jobs as lines, no line has two devices at work: the jobs
+// spread over the lines, however the devices are ordered.
+TEST(ParallelDevices, EachLineWorksOneDeviceAtATime) {
+    std::vector<wb::FoundDevice> found;
+    for (std::size_t line = 0; line < 3; ++line)
+        for (std::uint8_t address = 1; address <= 4; ++address) {
+            wb::FoundDevice device;
+            device.line = line;
+            device.pollingAddress = address;
+            found.push_back(device);
+        }
+    std::mutex mutex;
+    std::map<std::size_t, int> atWork, most;
+    std::vector<int> worked(found.size(), 0);
+    ddhost::forEachDevice(
+        found, 3,
+        [&](std::size_t index) {
+            const auto line = found[index].line;
+            {
+                std::lock_guard lock(mutex);
+                most[line] = std::max(most[line], ++atWork[line]);
+                ++worked[index];
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::lock_guard lock(mutex);
+            --atWork[line];
+        },
+        [] {});
+    EXPECT_EQ(worked, std::vector<int>(found.size(), 1));
+    for (const auto& [line, count] : most) EXPECT_EQ(count, 1) << "line " << line;
 }
 
 } // namespace
