@@ -230,8 +230,9 @@ std::optional<ip::Message> HartIpClient::tryOnce(ip::MessageId id, const std::ve
     }
 
     lock.lock();
-    answered_.wait_until(lock, Clock::now() + wait, [&] { return pending_.at(sequence).response || ended_; });
-    auto response = std::move(pending_.at(sequence).response);
+    auto& waiting = pending_.at(sequence);
+    waiting.answered.wait_until(lock, Clock::now() + wait, [&] { return waiting.response || ended_; });
+    auto response = std::move(waiting.response);
     pending_.erase(sequence);
     if (!response && ended_) fail(*ended_);
     return response;
@@ -347,13 +348,13 @@ void HartIpClient::deliver(ip::Message message) {
     // A late response to a try given up on, or to a keep-alive.
     if (waiting == pending_.end() || waiting->second.response) return;
     waiting->second.response = std::move(message);
-    answered_.notify_all();
+    waiting->second.answered.notify_one();
 }
 
 void HartIpClient::sessionEnded(const std::string& why) {
     std::lock_guard lock(mutex_);
     if (!ended_) ended_ = why;
-    answered_.notify_all();
+    for (auto& [sequence, waiting] : pending_) waiting.answered.notify_one();
 }
 
 } // namespace ports

@@ -48,8 +48,11 @@ public:
     void close();
 
 private:
+    // A request waiting for its response. Each has its own wake-up, so that a
+    // response wakes its one waiting thread, not every thread of the session.
     struct Pending {
         std::optional<hart::ip::Message> response;
+        std::condition_variable answered;
     };
 
     void connectSocket();
@@ -73,8 +76,7 @@ private:
     std::chrono::milliseconds inactivityCloseTime_;
 
     mutable std::mutex mutex_; // guards what follows, up to the thread
-    std::condition_variable answered_;
-    std::map<std::uint16_t, Pending> pending_;
+    std::map<std::uint16_t, Pending> pending_; // node-based: a waiter's entry stays put
     std::uint16_t nextSequence_ = 1;
     bool open_ = false;                // the server accepted the session
     std::optional<std::string> ended_; // why the session is over

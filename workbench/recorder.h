@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -44,20 +45,28 @@ public:
     void clear() { calls_.clear(); }
 
     // The calls some work makes, recorded whether or not the log is on; a log
-    // that was off stays as it was.
+    // that was off stays as it was. Given an operation ("Kernel",
+    // "FindVariable"), only its calls are returned; the others are not even
+    // kept while the log is off, which makes watching cheap.
     template <class Work>
-    std::vector<Call> capture(Work&& work) {
+    std::vector<Call> capture(Work&& work, std::string_view onlyClass = {}, std::string_view onlyMember = {}) {
         const bool was = recording_;
         const auto from = calls_.size();
         recording_ = true;
+        if (!was) only_ = {onlyClass, onlyMember};
         try {
             work();
         } catch (...) {
             recording_ = was;
+            only_ = {};
             throw;
         }
         recording_ = was;
-        std::vector<Call> captured(calls_.begin() + static_cast<std::ptrdiff_t>(from), calls_.end());
+        only_ = {};
+        std::vector<Call> captured;
+        for (auto call = calls_.begin() + static_cast<std::ptrdiff_t>(from); call != calls_.end(); ++call)
+            if (onlyClass.empty() || isOperation(*call, onlyClass, onlyMember))
+                captured.push_back(was ? *call : std::move(*call));
         if (!was) calls_.resize(from);
         return captured;
     }
@@ -65,6 +74,7 @@ public:
     template <class... Args>
     void record(std::string_view className, std::string_view member, const Args&... args) {
         if (!recording_) return;
+        if (!only_.first.empty() && (className != only_.first || member != only_.second)) return;
         std::string operation(className);
         operation += '.';
         operation += member;
@@ -72,7 +82,7 @@ public:
     }
 
     void recordNew(std::string_view className) {
-        if (recording_) calls_.push_back({"new " + std::string(className), {}});
+        if (recording_ && only_.first.empty()) calls_.push_back({"new " + std::string(className), {}});
     }
 
     // Host-internal work (evaluating an array on first need) is not the
@@ -110,7 +120,14 @@ private:
         return ObjectArg{std::string(className<T>())};
     }
 
+    static bool isOperation(const Call& call, std::string_view className, std::string_view member) {
+        const std::string_view operation = call.operation;
+        return operation.size() == className.size() + 1 + member.size() && operation.starts_with(className) &&
+               operation[className.size()] == '.' && operation.ends_with(member);
+    }
+
     bool recording_ = false;
+    std::pair<std::string_view, std::string_view> only_; // while capturing one operation with the log off
     std::vector<Call> calls_;
 };
 

@@ -126,9 +126,22 @@ Connection::Connection(const Options& options, std::unique_ptr<wb::Device> devic
     start(std::move(device), out);
 }
 
+namespace {
+
+// What the description says about talking to a device does not depend on
+// values, so one catalog serves every connection of the process (upload
+// --all opens one per device).
+std::shared_ptr<const wb::Catalog> descriptionCatalog(wb::Workbench& bench) {
+    static const auto catalog = std::make_shared<const wb::Catalog>(bench);
+    return catalog;
+}
+
+} // namespace
+
 void Connection::start(std::unique_ptr<wb::Device> device, std::ostream& out) {
     bench_.declareAll();
-    device_ = std::make_shared<wb::ChangeRecordingDevice>(std::move(device), bench_);
+    const auto catalog = descriptionCatalog(bench_);
+    device_ = std::make_shared<wb::ChangeRecordingDevice>(std::move(device), bench_, catalog);
     runner_ = std::make_unique<MethodRunner>(bench_, options_, out, device_);
     wb::SessionHooks hooks;
     hooks.runMethod = [this](const std::string& method) { return runner_->run(method); };
@@ -145,7 +158,7 @@ void Connection::start(std::unique_ptr<wb::Device> device, std::ostream& out) {
         hooks.record = [this](const wb::WorkRecord& record) {
             return history_->record(record, {&bench_, session_->isFresh("device_id"), session_->isFresh("tag")});
         };
-    session_ = std::make_unique<wb::DeviceSession>(bench_, *device_, std::move(hooks));
+    session_ = std::make_unique<wb::DeviceSession>(bench_, *device_, std::move(hooks), catalog);
 }
 
 bool Connection::stopRequested() {

@@ -108,7 +108,7 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
     auto* uploadAll = upload->add_flag("--all", options.all,
                                        "Upload every device that answers, each into DIR/TAG-DEVICEID.json");
     upload->add_option("--jobs", options.jobs,
-                       "With --all, upload at most N devices at a time (default: one for each line)")
+                       "With --all, upload at most N devices at a time (default: two for each line)")
         ->type_name("N")
         ->check(CLI::Range(1, 1000).description(""))
         ->needs(uploadAll);
@@ -124,8 +124,9 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
         "are listed with the reason; the file is then marked incomplete (\"complete\":\n"
         "false) and the exit status is 1.\n"
         "With --all every device the search finds (each polling address of --addresses on\n"
-        "a line) is uploaded into its own file in the folder --out names, as many at a time\n"
-        "as the lines allow (--jobs to limit them): one line per device (redrawn on a\n"
+        "a line) is uploaded into its own file in the folder --out names, two devices of\n"
+        "each line at a time, so that no line waits for the host (--jobs N sets how many\n"
+        "at a time): one line per device (redrawn on a\n"
         "terminal) and a summary. A device that fails is named with its reason and the\n"
         "others go on; the exit status is then 1. A device id or tag found twice is an\n"
         "error before anything is uploaded.\n" + std::string(kRecordedHelp)));

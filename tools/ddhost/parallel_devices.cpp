@@ -64,7 +64,11 @@ private:
 } // namespace
 
 std::size_t jobsFor(int asked, const wb::DeviceGroup& group, std::size_t devices) {
-    const std::size_t jobs = asked > 0 ? static_cast<std::size_t>(asked) : group.lines();
+    // Two a line: while one device's transaction holds the line, the other's
+    // request is already waiting for it, so the round trip through the host
+    // leaves the line no pause.
+    constexpr std::size_t kDevicesALine = 2;
+    const std::size_t jobs = asked > 0 ? static_cast<std::size_t>(asked) : kDevicesALine * group.lines();
     return std::max<std::size_t>(1, std::min(jobs, devices));
 }
 

@@ -27,8 +27,8 @@ private:
     std::atomic<bool> stop_{false};
 };
 
-// How many devices are worked at one time: as asked, or as many as the
-// group has lines; never more than there are devices.
+// How many devices are worked at one time: as asked, or two for each line
+// of the group; never more than there are devices.
 std::size_t jobsFor(int asked, const wb::DeviceGroup& group, std::size_t devices);
 
 // Works every device found, each by work(index) on a thread of its own, at

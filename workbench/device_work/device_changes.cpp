@@ -8,8 +8,9 @@
 
 namespace wb {
 
-ChangeRecordingDevice::ChangeRecordingDevice(std::shared_ptr<Device> device, Workbench& bench)
-    : device_(std::move(device)), catalog_(bench) {}
+ChangeRecordingDevice::ChangeRecordingDevice(std::shared_ptr<Device> device, Workbench& bench,
+                                             std::shared_ptr<const Catalog> catalog)
+    : device_(std::move(device)), catalog_(catalog ? std::move(catalog) : std::make_shared<const Catalog>(bench)) {}
 
 DeviceReply ChangeRecordingDevice::send(Workbench& bench, std::int32_t command, std::int32_t transaction,
                                         const hart::Values& assigned) {
@@ -22,15 +23,15 @@ DeviceReply ChangeRecordingDevice::sendChange(Workbench& bench, std::int32_t com
                                               const hart::Values& assigned) {
     // A method names a member by its group; the transaction is the member's.
     const auto fields = deviceTransaction(bench, command, transaction, assigned);
-    const auto* entry = fields ? catalog_.find(command, fields.value().number) : nullptr;
+    const auto* entry = fields ? catalog_->find(command, fields.value().number) : nullptr;
     if (!entry || entry->operation == kReadOperation) return device_->send(bench, command, transaction, assigned);
 
     // What the request carries, taken before the reply's values go into the store.
     DeviceChange change{command, transaction, entry->commandItem, {}, ChangeOutcome::Confirmed};
     const bool onlyUnits = std::all_of(entry->requested.begin(), entry->requested.end(),
-                                       [&](const std::string& name) { return catalog_.hasClass(name, kUnitClass); });
+                                       [&](const std::string& name) { return catalog_->hasClass(name, kUnitClass); });
     for (const auto& name : entry->requested) {
-        if (!onlyUnits && catalog_.hasClass(name, kUnitClass)) continue;
+        if (!onlyUnits && catalog_->hasClass(name, kUnitClass)) continue;
         const auto given = assigned.find(name);
         change.sent.emplace_back(name, given != assigned.end() ? given->second : heldValue(bench, name));
     }
@@ -47,7 +48,7 @@ DeviceReply ChangeRecordingDevice::sendChange(Workbench& bench, std::int32_t com
     } else if (reply.commErrors) {
         change.outcome = ChangeOutcome::Refused; // it heard the request broken and did not act on it
     } else if (reply.responseCode != 0) {
-        const auto code = catalog_.responseCode(*entry, reply.responseCode);
+        const auto code = catalog_->responseCode(*entry, reply.responseCode);
         if (!code || !isWarning(code->type)) change.outcome = ChangeOutcome::Refused;
     }
     changes_.push_back(std::move(change));

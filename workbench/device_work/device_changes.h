@@ -44,7 +44,9 @@ enum class LockState {
 // commands, not reads), whoever sends them: the device work or a method.
 class ChangeRecordingDevice : public Device {
 public:
-    ChangeRecordingDevice(std::shared_ptr<Device> device, Workbench& bench);
+    // The catalog is built from the store where none is given.
+    ChangeRecordingDevice(std::shared_ptr<Device> device, Workbench& bench,
+                          std::shared_ptr<const Catalog> catalog = nullptr);
 
     void setPollingAddress(std::uint8_t address) override { device_->setPollingAddress(address); }
     using Device::send;
@@ -67,7 +69,7 @@ private:
                            const hart::Values& assigned);
 
     std::shared_ptr<Device> device_;
-    Catalog catalog_;
+    std::shared_ptr<const Catalog> catalog_;
     std::vector<DeviceChange> changes_;
     std::vector<DeviceExchange> exchanges_;
 };

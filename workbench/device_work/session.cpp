@@ -42,15 +42,17 @@ std::string listed(const std::vector<std::string>& texts) {
 
 } // namespace
 
-DeviceSession::DeviceSession(Workbench& bench, Device& device, SessionHooks hooks)
-    : bench_(bench), device_(device), hooks_(std::move(hooks)), catalog_(bench), start_(device.figures()) {}
+DeviceSession::DeviceSession(Workbench& bench, Device& device, SessionHooks hooks,
+                             std::shared_ptr<const Catalog> catalog)
+    : bench_(bench), device_(device), hooks_(std::move(hooks)),
+      catalog_(catalog ? std::move(catalog) : std::make_shared<const Catalog>(bench)), start_(device.figures()) {}
 
 LinkFigures DeviceSession::figures() const { return since(device_.figures(), start_); }
 
 void DeviceSession::connect(std::uint8_t pollingAddress) {
     pollingAddress_ = pollingAddress;
     device_.setPollingAddress(pollingAddress);
-    const auto& identification = catalog_.identification();
+    const auto& identification = catalog_->identification();
     auto reply = send(identification, {}, OnStop::Refuse);
     if (!reply.answered) throw NoDeviceAnswers("no device answers at polling address " + std::to_string(pollingAddress));
     reply = settle(identification, {}, std::move(reply));
@@ -64,7 +66,7 @@ bool DeviceSession::stopRequested() const { return hooks_.stopRequested && hooks
 void DeviceSession::takeValues(const DeviceReply& reply) {
     deviceStatus_ = reply.deviceStatus;
     for (const auto& [name, value] : reply.values)
-        if (catalog_.isDeviceVariable(name)) fresh_.insert(name);
+        if (catalog_->isDeviceVariable(name)) fresh_.insert(name);
 }
 
 void DeviceSession::stopIfRequested(const std::string& when, const CatalogEntry& entry,
@@ -75,13 +77,13 @@ void DeviceSession::stopIfRequested(const std::string& when, const CatalogEntry&
 
 std::string DeviceSession::purpose(const CatalogEntry& entry, const std::vector<std::string>& variables) {
     const std::string command = " (command " + std::to_string(entry.command) + ")";
-    if (&entry == &catalog_.identification()) return "identifying the device" + command;
+    if (&entry == &catalog_->identification()) return "identifying the device" + command;
     const bool reads = entry.operation == kReadOperation;
     std::vector<std::string> labels, names;
     // Unit codes ride along with the values they belong to; a variable
     // without a label is the host's business, not the technician's.
     for (const auto& name : variables.empty() ? (reads ? entry.carried : entry.requested) : variables) {
-        if (variables.size() != 1 && catalog_.hasClass(name, kUnitClass)) continue;
+        if (variables.size() != 1 && catalog_->hasClass(name, kUnitClass)) continue;
         names.push_back(name);
         const auto object = evaluateVariable(bench_, name).object;
         if (!selectLanguage(object->label.value_or(""), "en").empty()) labels.push_back(labelText(*object, "en"));
@@ -148,7 +150,7 @@ void DeviceSession::markStale(const std::vector<std::string>& variables) {
 }
 
 std::string DeviceSession::responseText(const CatalogEntry& entry, std::int32_t code) const {
-    const auto text = catalog_.responseCode(entry, code);
+    const auto text = catalog_->responseCode(entry, code);
     const std::string number = "response code " + std::to_string(code);
     if (text) return number + " \"" + selectLanguage(text->description, "en") + "\"";
     for (const auto& [common, meaning] : kCommonResponseCodes)
@@ -165,12 +167,12 @@ ReadReport DeviceSession::read(const std::vector<std::string>& variables, bool w
 
 ReadReport DeviceSession::readRounds(std::set<std::string> wanted, bool withInputs) {
     ReadReport report;
-    std::erase_if(wanted, [&](const std::string& name) { return !catalog_.isDeviceVariable(name); });
+    std::erase_if(wanted, [&](const std::string& name) { return !catalog_->isDeviceVariable(name); });
     std::set<std::string> settled, failed; // failed: settled without a value
     for (const auto& name : wanted)
         if (isFresh(name)) settled.insert(name);
     auto pending = [&](const std::string& name) {
-        return catalog_.isDeviceVariable(name) && !isFresh(name) && !failed.count(name);
+        return catalog_->isDeviceVariable(name) && !isFresh(name) && !failed.count(name);
     };
     auto settleWithout = [&](const std::string& name) {
         settled.insert(name);
@@ -232,7 +234,7 @@ ReadReport DeviceSession::readRounds(std::set<std::string> wanted, bool withInpu
         // A variable that a transaction waiting on this round's reads also
         // carries may come with it later, at no cost of its own.
         std::set<std::string> now = needed;
-        for (const auto& entry : catalog_.entries()) {
+        for (const auto& entry : catalog_->entries()) {
             if (entry.operation != kReadOperation || usable(entry)) continue;
             const bool waits = std::all_of(entry.carried.begin(), entry.carried.end(), [&](const std::string& name) {
                 return deferred.count(name) || valid(name);
@@ -240,8 +242,8 @@ ReadReport DeviceSession::readRounds(std::set<std::string> wanted, bool withInpu
             if (waits)
                 for (const auto& name : entry.carried) now.erase(name);
         }
-        auto plan = planReads(catalog_, now, usable);
-        if (plan.empty() && deferred.empty()) plan = planReads(catalog_, needed, usable);
+        auto plan = planReads(*catalog_, now, usable);
+        if (plan.empty() && deferred.empty()) plan = planReads(*catalog_, needed, usable);
         reportProgress();
         if (plan.empty()) {
             if (decided || !inputsToAdd.empty()) continue;
@@ -260,7 +262,7 @@ ReadReport DeviceSession::readRounds(std::set<std::string> wanted, bool withInpu
         for (const auto& planned : plan) {
             const auto reply = exchange(*planned.sent, planned.fresh);
             if (reply.responseCode != 0) {
-                const auto code = catalog_.responseCode(*planned.sent, reply.responseCode);
+                const auto code = catalog_->responseCode(*planned.sent, reply.responseCode);
                 if (!code || !isWarning(code->type)) {
                     const auto why = "command " + std::to_string(planned.sent->command) + " answered " +
                                      responseText(*planned.sent, reply.responseCode) + afterTries(reply.tries);
@@ -277,7 +279,7 @@ ReadReport DeviceSession::readRounds(std::set<std::string> wanted, bool withInpu
             storeValues(bench_, aliased);
             for (const auto& [name, value] : aliased) {
                 values.insert({name, value});
-                if (catalog_.isDeviceVariable(name)) fresh_.insert(name);
+                if (catalog_->isDeviceVariable(name)) fresh_.insert(name);
             }
             for (const auto& name : planned.fresh) {
                 if (values.count(name)) {
@@ -304,7 +306,7 @@ void DeviceSession::settleAfterActions(ReadReport& report) {
             if (!contains(methods, method)) methods.push_back(method);
     if (methods.empty()) return;
 
-    const auto before = snapshotOf(bench_, catalog_.deviceVariables());
+    const auto before = snapshotOf(bench_, catalog_->deviceVariables());
     for (const auto& method : methods) runMethod(method);
     const auto stale = staleAfter(bench_, changedSince(bench_, before)).items;
     markStale(stale);

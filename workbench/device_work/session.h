@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -69,10 +70,12 @@ struct ReadReport {
 // exchanges cost.
 class DeviceSession {
 public:
-    DeviceSession(Workbench& bench, Device& device, SessionHooks hooks = {});
+    // The catalog is built from the store where none is given.
+    DeviceSession(Workbench& bench, Device& device, SessionHooks hooks = {},
+                  std::shared_ptr<const Catalog> catalog = nullptr);
 
     Workbench& bench() { return bench_; }
-    const Catalog& catalog() const { return catalog_; }
+    const Catalog& catalog() const { return *catalog_; }
     const SessionHooks& hooks() const { return hooks_; }
 
     // Command 0 at the polling address: the device's identity into the store.
@@ -88,7 +91,7 @@ public:
     ReadReport read(const std::vector<std::string>& variables, bool withInputs = false);
 
     // Every device variable.
-    ReadReport readAll() { return read(catalog_.deviceVariables()); }
+    ReadReport readAll() { return read(catalog_->deviceVariables()); }
 
     bool isFresh(const std::string& variable) const { return fresh_.count(variable) != 0; }
     void markStale(const std::vector<std::string>& variables);
@@ -150,7 +153,7 @@ private:
     Workbench& bench_;
     Device& device_;
     SessionHooks hooks_;
-    Catalog catalog_;
+    std::shared_ptr<const Catalog> catalog_;
     LinkFigures start_;
     std::uint8_t pollingAddress_ = 0;
     std::int32_t deviceStatus_ = 0;

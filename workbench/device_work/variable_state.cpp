@@ -48,9 +48,10 @@ VariableState evaluateVariable(Workbench& bench, const std::string& name) {
     state.object = bench.find<VariableObject>(name, dd::kVariable);
     if (!state.object) throw UsageError("unknown variable '" + name + "'");
     auto inputsOf = [&](const char* operation, std::vector<std::string>& inputs) {
-        const auto calls = bench.recorder().capture([&] { runOnItem(bench, *findOperation(operation), name); });
+        const auto calls = bench.recorder().capture([&] { runOnItem(bench, *findOperation(operation), name); },
+                                                    "Kernel", "FindVariable");
         for (const auto& call : calls)
-            if (call.operation == "Kernel.FindVariable" && !call.args.empty())
+            if (!call.args.empty())
                 if (const auto* ref = std::get_if<RefArg>(&call.args[0]); ref && ref->name != name)
                     addOnce(inputs, ref->name);
     };
