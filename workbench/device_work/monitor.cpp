@@ -29,6 +29,7 @@ Monitor::Monitor(DeviceSession& session) : session_(session) {
     for (const auto& name : session.catalog().deviceVariables()) {
         if (!session.catalog().hasClass(name, kDynamicClass)) continue;
         const auto variable = session.bench().find<VariableObject>(name, dd::kVariable);
+        session.bench().ensureEvaluated(*variable);
         if (!variable->label.value_or("").empty()) variables_.push_back(name);
     }
 }
