@@ -170,6 +170,32 @@ TEST(Multidrop, UploadAllWritesEachDeviceAndGoesOnPastOneThatFails) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
+// The devices' uploads share one history: each is recorded with its tag, and
+// a history that cannot be used is warned about once, not once a device.
+TEST(Multidrop, UploadAllKeepsEveryDeviceInOneHistory) {
+    if (!testing_support::pseudoTerminals()) GTEST_SKIP() << "no pseudo-terminal here";
+    ThreeOnALine line;
+    Folder plant;
+    const auto store = "sqlite:" + (plant.path / "history.db").string();
+    auto r = ddhost({"upload", "--all", "--device", line.device(), "--addresses", "1-3", "--out", plant.path.string(),
+                     "--store", store});
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = ddhost({"history", "--kind", "upload", "--csv", "--store", store});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const int number : {1, 2, 3})
+        EXPECT_NE(r.out.find(",upload," + std::to_string(kFirstId + number - 1) + ",DO " + std::to_string(number) + ","),
+                  std::string::npos)
+            << r.out;
+    EXPECT_EQ(ddhost({"history", "verify", "--store", store}).status, 0);
+
+    std::ofstream(plant.path / "text.db") << "no database\n";
+    r = ddhost({"upload", "--all", "--device", line.device(), "--addresses", "1-3", "--out", plant.path.string(),
+                "--store", "sqlite:" + (plant.path / "text.db").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.rfind("ddhost: warning: cannot use the history: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
 TEST(Multidrop, MonitorAllShowsEveryDevicesPrimaryValueAndStatus) {
     if (!testing_support::pseudoTerminals()) GTEST_SKIP() << "no pseudo-terminal here";
     ThreeOnALine line;

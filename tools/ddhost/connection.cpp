@@ -120,9 +120,8 @@ Connection::Connection(const Options& options, const DeviceOptions& device, std:
 }
 
 Connection::Connection(const Options& options, std::unique_ptr<wb::Device> device, std::uint8_t pollingAddress,
-                       std::ostream& out, HistoryUse use)
-    : options_(options), history_(openHistory(options, options.liveDevice.device, use)),
-      pollingAddress_(pollingAddress) {
+                       std::ostream& out, std::shared_ptr<WorkHistory> history)
+    : options_(options), history_(std::move(history)), pollingAddress_(pollingAddress) {
     start(std::move(device), out);
 }
 

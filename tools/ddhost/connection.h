@@ -75,9 +75,10 @@ public:
     Connection(const Options& options, const DeviceOptions& device, std::ostream& out,
                HistoryUse use = HistoryUse::None);
     // A device a group of the options' device opened, at the polling address
-    // it was found at.
+    // it was found at; its work goes into the history the group's work
+    // shares, where there is one.
     Connection(const Options& options, std::unique_ptr<wb::Device> device, std::uint8_t pollingAddress,
-               std::ostream& out, HistoryUse use = HistoryUse::None);
+               std::ostream& out, std::shared_ptr<WorkHistory> history = nullptr);
 
     wb::Workbench& bench() { return bench_; }
     wb::DeviceSession& session() { return *session_; }
@@ -108,7 +109,7 @@ private:
     void start(std::unique_ptr<wb::Device> device, std::ostream& out);
 
     const Options& options_;
-    std::unique_ptr<WorkHistory> history_;
+    std::shared_ptr<WorkHistory> history_;
     int pollingAddress_ = 0;
     std::unique_ptr<wb::DeviceGroup> group_; // where the device was chosen among several
     wb::Workbench bench_;

@@ -28,7 +28,8 @@ struct DeviceSeen {
     bool tagRead = false;           // the store holds the device's tag as read
 };
 
-// Keeps one command's device work in the history the options name.
+// Keeps one command's device work in the history the options name. Work on
+// several devices at once may share one: records are taken one at a time.
 class WorkHistory {
 public:
     virtual ~WorkHistory() = default;

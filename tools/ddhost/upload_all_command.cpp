@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "tools/ddhost/connection.h"
+#include "tools/ddhost/history.h"
 #include "tools/ddhost/output_file.h"
 #include "tools/ddhost/parallel_devices.h"
 #include "workbench/input_text.h"
@@ -97,10 +98,10 @@ private:
 
 // Connects to the device found and uploads it into the folder.
 void uploadOne(wb::DeviceGroup& group, const wb::FoundDevice& found, const Options& options,
-               const std::filesystem::path& folder, UploadBoard& board, std::size_t index) {
+               const std::shared_ptr<WorkHistory>& history, const std::filesystem::path& folder, UploadBoard& board,
+               std::size_t index) {
     std::ostringstream methodOutput; // the post-read actions' own words, which no one reads here
-    Connection connection(options, group.open(found), found.pollingAddress, methodOutput,
-                          HistoryUse::Reading);
+    Connection connection(options, group.open(found), found.pollingAddress, methodOutput, history);
     connection.watchProgress([&](const wb::SessionProgress& progress) {
         board.update(index, [&](DeviceUpload& upload) { upload.progress = progress; });
     });
@@ -150,6 +151,8 @@ int uploadAllCommand(const Options& options, std::ostream& out) {
     Options each = options;
     each.terminal = nullptr;
     each.stopRequested = [&stop] { return stop.asked(); };
+    // One history for all: opened once, warned about once where it cannot be.
+    const std::shared_ptr<WorkHistory> history = openHistory(options, options.liveDevice.device, HistoryUse::Reading);
     const auto jobs = jobsFor(options.jobs, *group, found.size());
     out << "Uploading " << found.size() << (found.size() == 1 ? " device" : " devices") << ", " << jobs
         << " at a time, into " << folder.string() << std::endl;
@@ -159,7 +162,7 @@ int uploadAllCommand(const Options& options, std::ostream& out) {
         found, jobs,
         [&](std::size_t index) {
             try {
-                uploadOne(*group, found[index], each, folder, board, index);
+                uploadOne(*group, found[index], each, history, folder, board, index);
             } catch (const std::exception& e) {
                 board.update(index, [&](DeviceUpload& upload) {
                     upload.state = UploadState::Failed;

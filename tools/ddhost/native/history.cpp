@@ -1,6 +1,7 @@
 #include "tools/ddhost/history.h"
 
 #include <iostream>
+#include <mutex>
 #include <optional>
 
 #include <CLI/CLI.hpp>
@@ -39,6 +40,7 @@ public:
         : store_(std::move(history)), origin_(std::move(origin)), use_(use), diagnostics_(diagnostics) {}
 
     std::int64_t record(const wb::WorkRecord& work, const DeviceSeen& seen) override {
+        std::lock_guard lock(mutex_);
         if (broken_) return 0;
         try {
             store::NewRecord record;
@@ -77,6 +79,7 @@ private:
         return device;
     }
 
+    std::mutex mutex_; // parallel work shares the one store connection
     std::unique_ptr<store::HistoryStore> store_;
     store::Origin origin_;
     HistoryUse use_;
