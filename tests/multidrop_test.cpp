@@ -269,4 +269,20 @@ TEST(ParallelDevices, EachLineWorksOneDeviceAtATime) {
     for (const auto& [line, count] : most) EXPECT_EQ(count, 1) << "line " << line;
 }
 
+// By default two devices of each line work at once, so that a line never
+// waits for the host between transactions; never more than there are devices.
+TEST(ParallelDevices, JobsAreTwoALineUnlessAsked) {
+    struct Lines final : wb::DeviceGroup {
+        std::size_t lines() const override { return 7; }
+        std::vector<wb::FoundDevice> scan(const wb::ScanHooks&) override { return {}; }
+        std::unique_ptr<wb::Device> open(const wb::FoundDevice&) override { return nullptr; }
+    } group;
+    const struct {
+        int asked;
+        std::size_t devices, jobs;
+    } cases[] = {{0, 100, 14}, {0, 9, 9}, {3, 100, 3}, {50, 20, 20}, {0, 0, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ddhost::jobsFor(c.asked, group, c.devices), c.jobs) << c.asked << " asked, " << c.devices << " devices";
+}
+
 } // namespace
