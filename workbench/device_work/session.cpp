@@ -61,6 +61,17 @@ void DeviceSession::connect(std::uint8_t pollingAddress) {
                              " refused to identify itself: " + responseText(identification, reply.responseCode));
 }
 
+const VariableState& DeviceSession::evaluated(const std::string& name) {
+    auto known = evaluations_.find(name);
+    if (known != evaluations_.end() && changedSince(bench_, known->second.decidedBy).empty()) return known->second.state;
+    Evaluation evaluation{evaluateVariable(bench_, name), {}};
+    auto inputs = evaluation.state.inputs;
+    inputs.insert(inputs.end(), evaluation.state.validityInputs.begin(), evaluation.state.validityInputs.end());
+    inputs.push_back(name);
+    evaluation.decidedBy = snapshotOf(bench_, inputs);
+    return evaluations_.insert_or_assign(name, std::move(evaluation)).first->second.state;
+}
+
 bool DeviceSession::stopRequested() const { return hooks_.stopRequested && hooks_.stopRequested(); }
 
 void DeviceSession::takeValues(const DeviceReply& reply) {
@@ -201,7 +212,7 @@ ReadReport DeviceSession::readRounds(std::set<std::string> wanted, bool withInpu
                 settled.insert(name);
                 continue;
             }
-            const auto state = evaluateVariable(bench_, name);
+            const auto& state = evaluated(name);
             validNow[name] = state.valid;
             bool waits = false;
             for (const auto& input : withInputs ? state.inputs : state.validityInputs)
@@ -224,7 +235,7 @@ ReadReport DeviceSession::readRounds(std::set<std::string> wanted, bool withInpu
 
         auto valid = [&](const std::string& name) {
             if (auto known = validNow.find(name); known != validNow.end()) return known->second;
-            return validNow[name] = evaluateVariable(bench_, name).valid;
+            return validNow[name] = evaluated(name).valid;
         };
         auto usable = [&](const CatalogEntry& entry) {
             return std::all_of(entry.carried.begin(), entry.carried.end(), [&](const std::string& name) {
@@ -302,7 +313,7 @@ void DeviceSession::settleAfterActions(ReadReport& report) {
     if (!hooks_.runMethod) return;
     std::vector<std::string> methods;
     for (const auto& name : report.read)
-        for (const auto& method : actionNames(evaluateVariable(bench_, name).object->postRead))
+        for (const auto& method : actionNames(evaluated(name).object->postRead))
             if (!contains(methods, method)) methods.push_back(method);
     if (methods.empty()) return;
 

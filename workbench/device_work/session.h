@@ -14,6 +14,7 @@
 
 #include "workbench/device.h"
 #include "workbench/device_work/catalog.h"
+#include "workbench/device_work/variable_state.h"
 #include "workbench/device_work/work_record.h"
 #include "workbench/workbench.h"
 
@@ -140,6 +141,9 @@ public:
 
 private:
     ReadReport readRounds(std::set<std::string> wanted, bool withInputs);
+    // The variable's attributes under the values the store holds now: evaluated
+    // again only where a value that decided them has changed since.
+    const VariableState& evaluated(const std::string& name);
     bool stopRequested() const;
     void takeValues(const DeviceReply& reply);
     // The exchange without its verdict on a missing answer.
@@ -159,6 +163,11 @@ private:
     std::int32_t deviceStatus_ = 0;
     std::set<std::string> fresh_;
     SessionProgress progress_;
+    struct Evaluation {
+        VariableState state;
+        Snapshot decidedBy; // the values it was evaluated under: its own and its inputs'
+    };
+    std::map<std::string, Evaluation> evaluations_;
 };
 
 } // namespace wb
