@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "tools/ddhost/terminal_input.h"
+#include "workbench/input_text.h"
+
 namespace ddhost {
 
 namespace {
@@ -9,6 +12,13 @@ namespace {
 constexpr std::size_t kBarWidth = 24;
 
 } // namespace
+
+std::string fitted(const std::string& line) {
+    constexpr std::size_t kDots = 3; // wb::shown() appends "..."
+    const auto columns = outputSize().columns;
+    // The last column stays free: some terminals wrap on writing into it.
+    return columns > kDots + 1 ? wb::shown(line, columns - 1 - kDots) : line;
+}
 
 std::string seconds(std::chrono::microseconds time) {
     return fmt::format("{:.1f} s", static_cast<double>(time.count()) / 1e6);
@@ -40,8 +50,9 @@ void ProgressReport::update(const wb::SessionProgress& progress, const std::stri
     now_ = now;
     if (terminal_) {
         const auto filled = progress.total ? kBarWidth * progress.done / progress.total : 0;
-        out_ << "\r\033[K" << what_ << " [" << std::string(filled, '#') << std::string(kBarWidth - filled, '.')
-             << "] " << figures() << std::flush;
+        out_ << "\r\033[K"
+             << fitted(what_ + " [" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "] " + figures())
+             << std::flush;
         drawn_ = true;
         return;
     }

@@ -43,6 +43,11 @@ private:
     bool drawn_ = false;
 };
 
+// A line of a display redrawn in place on the terminal, cut to the
+// terminal's width: a line that wrapped would take two rows, and the
+// redrawing, which counts lines, would leave its copies behind.
+std::string fitted(const std::string& line);
+
 // A link time in seconds, as "4.2 s".
 std::string seconds(std::chrono::microseconds time);
 

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "tools/ddhost/interrupt.h"
@@ -58,6 +59,12 @@ bool TerminalInput::wait(std::int32_t seconds) {
         }
         }
     }
+}
+
+TerminalSize outputSize() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {};
+    return {size.ws_col, size.ws_row};
 }
 
 } // namespace ddhost

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <streambuf>
@@ -30,5 +31,12 @@ private:
     char buffer_[1024];
     std::istream stream_;
 };
+
+// How many columns and rows the terminal on standard output shows; 0 where
+// it is none or does not say.
+struct TerminalSize {
+    std::size_t columns = 0, rows = 0;
+};
+TerminalSize outputSize();
 
 } // namespace ddhost

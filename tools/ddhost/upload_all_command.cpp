@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <mutex>
 #include <sstream>
 
@@ -7,6 +9,7 @@
 #include "tools/ddhost/history.h"
 #include "tools/ddhost/output_file.h"
 #include "tools/ddhost/parallel_devices.h"
+#include "tools/ddhost/terminal_input.h"
 #include "workbench/input_text.h"
 
 namespace ddhost {
@@ -48,34 +51,71 @@ public:
     UploadBoard(std::ostream& out, bool terminal, const std::vector<wb::FoundDevice>& found, std::size_t lines)
         : out_(out), terminal_(terminal), found_(found), lines_(lines), uploads_(found.size()) {}
 
+    // Each device gets its one line when it is done. On a terminal it goes
+    // above the devices at work, which are redrawn below it.
     void update(std::size_t index, const std::function<void(DeviceUpload&)>& change) {
         std::lock_guard lock(mutex_);
         change(uploads_[index]);
         const auto& upload = uploads_[index];
-        // Off a terminal each device gets its one line when it is done.
-        if (!terminal_ && upload.state != UploadState::Waiting && upload.state != UploadState::Working)
+        if (upload.state == UploadState::Waiting || upload.state == UploadState::Working) return;
+        if (!terminal_) {
             out_ << line(index) << std::endl;
+            return;
+        }
+        redraw({line(index)});
     }
 
-    // On a terminal, every device's line, redrawn in place.
+    // On a terminal, the devices at work and how many wait, redrawn in
+    // place; as many as the terminal has rows for.
     void draw() {
         if (!terminal_) return;
         std::lock_guard lock(mutex_);
-        if (drawn_) out_ << "\033[" << uploads_.size() << "A";
-        for (std::size_t i = 0; i < uploads_.size(); ++i) out_ << "\r\033[K" << line(i) << "\n";
-        out_ << std::flush;
-        drawn_ = true;
+        redraw({});
     }
 
     const std::vector<DeviceUpload>& uploads() const { return uploads_; }
 
 private:
+    // Over the devices at work drawn last: the lines of those done since,
+    // then the devices at work now. Row by row, never clearing the screen,
+    // which some terminals keep in their scrollback.
+    void redraw(std::vector<std::string> rows) {
+        const auto done = rows.size();
+        std::size_t waiting = 0;
+        for (std::size_t i = 0; i < uploads_.size(); ++i) {
+            if (uploads_[i].state == UploadState::Working) rows.push_back(line(i));
+            if (uploads_[i].state == UploadState::Waiting) ++waiting;
+        }
+        // A row stays free for the cursor: a full screen would scroll.
+        const auto screenRows = outputSize().rows;
+        const std::size_t room = screenRows > 2 ? screenRows - 1 : std::numeric_limits<std::size_t>::max();
+        std::size_t more = 0;
+        if (rows.size() - done + (waiting ? 1 : 0) > room) {
+            more = rows.size() - done - (room - 1);
+            rows.resize(done + room - 1);
+        }
+        if (more || waiting) {
+            std::string rest = more ? std::to_string(more) + " more at work" : "";
+            if (waiting) rest += (more ? ", " : "") + std::to_string(waiting) + (waiting == 1 ? " device" : " devices") + " waiting";
+            rows.push_back(rest);
+        }
+        if (atWorkRows_) out_ << "\033[" << atWorkRows_ << "A";
+        for (const auto& row : rows) out_ << "\r\033[K" << fitted(row) << "\n";
+        // What is left of the rows drawn before is blanked.
+        const auto left = atWorkRows_ > rows.size() ? atWorkRows_ - rows.size() : 0;
+        for (std::size_t i = 0; i < left; ++i) out_ << "\r\033[K\n";
+        if (left) out_ << "\033[" << left << "A";
+        out_ << std::flush;
+        atWorkRows_ = rows.size() - done;
+    }
+
     std::string line(std::size_t index) const {
         const auto& upload = uploads_[index];
         std::string text = deviceName(found_[index], lines_) + ": ";
         switch (upload.state) {
         case UploadState::Waiting: return text + "waiting";
         case UploadState::Working:
+            if (upload.progress.total == 0) return text + "connecting";
             return text + std::to_string(upload.progress.done) + "/" + std::to_string(upload.progress.total) +
                    " items, link " + seconds(upload.progress.figures.linkTime);
         case UploadState::Written:
@@ -93,7 +133,7 @@ private:
     const std::vector<wb::FoundDevice>& found_;
     std::size_t lines_;
     std::vector<DeviceUpload> uploads_;
-    bool drawn_ = false;
+    std::size_t atWorkRows_ = 0; // drawn below the lines of the devices done
 };
 
 // Connects to the device found and uploads it into the folder.

@@ -54,4 +54,11 @@ bool TerminalInput::wait(std::int32_t seconds) {
     return done;
 }
 
+TerminalSize outputSize() {
+    CONSOLE_SCREEN_BUFFER_INFO screen{};
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &screen)) return {};
+    return {static_cast<std::size_t>(screen.srWindow.Right - screen.srWindow.Left + 1),
+            static_cast<std::size_t>(screen.srWindow.Bottom - screen.srWindow.Top + 1)};
+}
+
 } // namespace ddhost
