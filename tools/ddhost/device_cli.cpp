@@ -126,10 +126,10 @@ std::vector<std::pair<CLI::App*, CommandFunction>> addDeviceCommands(CLI::App& a
         "With --all every device the search finds (each polling address of --addresses on\n"
         "a line) is uploaded into its own file in the folder --out names, two devices of\n"
         "each line at a time, so that no line waits for the host (--jobs N sets how many\n"
-        "at a time): one line per device (redrawn on a\n"
-        "terminal) and a summary. A device that fails is named with its reason and the\n"
-        "others go on; the exit status is then 1. A device id or tag found twice is an\n"
-        "error before anything is uploaded.\n" + std::string(kRecordedHelp)));
+        "at a time): a line for each device when it is done (on a terminal with the\n"
+        "devices at work redrawn below) and a summary. A device that fails is named\n"
+        "with its reason and the others go on; the exit status is then 1. A device id\n"
+        "or tag found twice is an error before anything is uploaded.\n" + std::string(kRecordedHelp)));
     commands.emplace_back(upload, uploadCommand);
 
     auto* read = app.add_subcommand("read", "Read variables from the device");
