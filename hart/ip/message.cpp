@@ -36,16 +36,16 @@ std::optional<Error> headerFault(const Header& header) {
 std::string statusText(std::uint8_t status) {
     switch (status) {
     case kSuccess: return "success";
-    case kInvalidSelection: return "master type not accepted";
+    case kInvalidSelection: return "invalid master type";
     case kTooFewDataBytes: return "too few data bytes";
     case kDeviceSpecificError: return "device-specific error";
-    case kSetToNearest: return "inactivity close time set to the nearest it allows";
+    case kSetToNearest: return "inactivity close time set to the nearest possible value";
     case kVersionNotSupported: return "version not supported";
     case kAllSessionsInUse: return "all sessions in use";
-    case kSessionExists: return "session already open";
+    case kSessionExists: return "session already exists";
     case kSessionClosed: return "session closed";
     case kBusy: return "busy";
-    case kCommandNotImplemented: return "message not implemented";
+    case kCommandNotImplemented: return "not implemented";
     default: return "status " + std::to_string(status);
     }
 }
