@@ -113,6 +113,16 @@ Routing IoSystem::route(const hart::Frame& request) {
     return line->second;
 }
 
+std::vector<std::uint8_t> IoSystem::answerOwn(std::uint16_t command, std::span<const std::uint8_t> data) {
+    hart::Frame request;
+    request.address.unique = address();
+    // Two-byte numbers name no command of its own.
+    if (command > 0xFF) return {static_cast<std::uint8_t>(kCommandNotImplemented), 0};
+    request.command = static_cast<std::uint8_t>(command);
+    request.data.assign(data.begin(), data.end());
+    return ownReply(request).value().data;
+}
+
 std::optional<hart::Frame> IoSystem::ownReply(const hart::Frame& request) {
     if (!request.address.unique) {
         if (request.command == kReadIdentity && request.address.pollingAddress == 0)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -63,6 +64,11 @@ public:
 
     // Where the request goes.
     Routing route(const hart::Frame& request);
+
+    // The I/O system's own reply to a command addressed to it, as a direct
+    // PDU carries one (no frame around it): response code, device status
+    // and data. A command it does not know gets "not implemented".
+    std::vector<std::uint8_t> answerOwn(std::uint16_t command, std::span<const std::uint8_t> data);
 
     // Carries a request over its line and waits for the reply, as a master on
     // the line does (retries included).
