@@ -36,16 +36,7 @@ std::shared_ptr<hart::FrameLink> openHartIpSession(const HartIpSettings& setting
 
 HartIpClient::HartIpClient(HartIpSettings settings)
     : settings_(std::move(settings)), inactivityCloseTime_(settings_.inactivityCloseTime) {
-    connectSocket();
-    receiver_ = std::thread([this] { receiveLoop(); });
-    try {
-        initiate();
-    } catch (...) {
-        stopping_ = true;
-        receiver_.join();
-        ::close(fd_);
-        throw;
-    }
+    start();
 }
 
 HartIpClient::~HartIpClient() {
@@ -54,9 +45,27 @@ HartIpClient::~HartIpClient() {
     } catch (const hart::PortError&) {
         // The session ends with the socket all the same.
     }
+    stopReceiving();
+}
+
+void HartIpClient::start() {
+    connectSocket();
+    stopping_ = false;
+    receiver_ = std::thread([this] { receiveLoop(); });
+    try {
+        initiate();
+    } catch (...) {
+        stopReceiving();
+        throw;
+    }
+}
+
+void HartIpClient::stopReceiving() {
     stopping_ = true;
     if (receiver_.joinable()) receiver_.join();
+    std::lock_guard lock(sendMutex_);
     if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 std::string HartIpClient::where() const {
@@ -74,7 +83,8 @@ void HartIpClient::connectSocket() {
     const int error = ::getaddrinfo(settings_.host.c_str(), std::to_string(settings_.port).c_str(), &hints, &found);
     if (error != 0) fail(std::string("cannot find the host: ") + ::gai_strerror(error));
     std::string why = "no address";
-    for (const addrinfo* a = found; a && fd_ < 0; a = a->ai_next) {
+    int connected = -1;
+    for (const addrinfo* a = found; a && connected < 0; a = a->ai_next) {
         const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) {
             why = std::strerror(errno);
@@ -86,14 +96,16 @@ void HartIpClient::connectSocket() {
             ::close(fd);
             continue;
         }
-        fd_ = fd;
+        connected = fd;
     }
     ::freeaddrinfo(found);
-    if (fd_ < 0) fail("cannot connect: " + why);
+    if (connected < 0) fail("cannot connect: " + why);
     if (settings_.transport == IpTransport::Tcp) {
         const int on = 1;
-        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        ::setsockopt(connected, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
+    std::lock_guard lock(sendMutex_);
+    fd_ = connected;
 }
 
 void HartIpClient::initiate() {
@@ -102,15 +114,16 @@ void HartIpClient::initiate() {
     const auto response = exchange(ip::MessageId::SessionInitiate, ip::encodeSessionInitiate(asked));
     if (!response) fail("no answer to session initiate");
     if (!ip::succeeded(response->header.status)) fail(ip::statusText(response->header.status));
+    std::lock_guard lock(mutex_);
     if (auto set = ip::decodeSessionInitiate(response->body); set && set.value().inactivityCloseTime > 0)
         inactivityCloseTime_ = std::chrono::milliseconds(set.value().inactivityCloseTime);
-    std::lock_guard lock(mutex_);
     open_ = true;
 }
 
 void HartIpClient::close() {
     {
         std::lock_guard lock(mutex_);
+        closing_ = true;
         if (!open_ || ended_) return;
     }
     tryOnce(ip::MessageId::SessionClose, {}, kCloseWait);
@@ -157,8 +170,59 @@ hart::Outcome HartIpClient::transact(const hart::Address& address, std::uint8_t 
     request.data.assign(data.begin(), data.end());
     auto encoded = ip::encodeFramePdu(request);
     if (!encoded) throw std::invalid_argument(encoded.error().message);
-    const auto& body = encoded.value();
 
+    std::uint64_t seen = 0;
+    {
+        std::lock_guard lock(mutex_);
+        seen = generation_;
+    }
+    try {
+        return transactOnce(request, encoded.value());
+    } catch (const hart::PortError&) {
+        if (!sessionToReopen(seen)) throw;
+    }
+    reopen(seen);
+    return transactOnce(request, encoded.value());
+}
+
+bool HartIpClient::sessionToReopen(std::uint64_t seen) {
+    std::lock_guard reopening(reopenMutex_); // a reopen under way ends first
+    std::lock_guard lock(mutex_);
+    return !closing_ && (generation_ != seen || ended_);
+}
+
+void HartIpClient::reopen(std::uint64_t seen) {
+    std::lock_guard reopening(reopenMutex_);
+    std::string why;
+    {
+        std::lock_guard lock(mutex_);
+        if (generation_ != seen) return; // another thread opened the new session
+        why = ended_.value_or("the session ended");
+        reopening_ = true;
+    }
+    stopReceiving();
+    {
+        std::lock_guard lock(mutex_);
+        ended_.reset();
+        open_ = false;
+    }
+    std::optional<std::string> failed;
+    try {
+        start();
+    } catch (const hart::PortError& e) {
+        std::string what = e.what();
+        const std::string prefix = where() + ": ";
+        failed = what.starts_with(prefix) ? what.substr(prefix.size()) : what;
+    }
+    std::lock_guard lock(mutex_);
+    ++generation_;
+    reopening_ = false;
+    if (failed) ended_ = why + ", and no new session opens: " + *failed;
+    answered_.notify_all();
+    if (failed) fail(*ended_);
+}
+
+hart::Outcome HartIpClient::transactOnce(const hart::Frame& request, const std::vector<std::uint8_t>& body) {
     hart::Outcome outcome;
     const auto noteFault = [&outcome](hart::LinkFault fault) {
         if (outcome.fault == hart::LinkFault::None) outcome.fault = fault;
@@ -212,6 +276,8 @@ hart::Outcome HartIpClient::transact(const hart::Address& address, std::uint8_t 
 std::optional<ip::Message> HartIpClient::tryOnce(ip::MessageId id, const std::vector<std::uint8_t>& body,
                                                  std::chrono::milliseconds wait) {
     std::unique_lock lock(mutex_);
+    // A new session is being opened: the request goes on it.
+    if (id != ip::MessageId::SessionInitiate) answered_.wait(lock, [&] { return !reopening_; });
     if (ended_) fail(*ended_);
     const std::uint16_t sequence = newSequence();
     pending_[sequence];

@@ -18,7 +18,11 @@ namespace ports {
 // The client side of a HART-IP session over UDP or TCP. Requests carry
 // sequence numbers of their own; a response is matched to its request by
 // it, so a late response to a try given up on is dropped. One thread
-// receives for all and sends the keep-alives.
+// receives for all and sends the keep-alives. Where the server ends the
+// session (answers "session closed", closes the connection or times the
+// session out), the next request opens a new one (a new connection over
+// TCP) and is sent again, once; the threads sharing the link wait for that
+// one new session.
 class HartIpClient final : public hart::FrameLink {
 public:
     // Connects and initiates the session as the settings' master.
@@ -52,8 +56,20 @@ private:
         std::optional<hart::ip::Message> response;
     };
 
+    // Connects, starts receiving and initiates the session; leaves nothing
+    // running where that fails.
+    void start();
+    void stopReceiving();
     void connectSocket();
     void initiate();
+    // The request, as a FrameLink sends it, on the session as it is.
+    hart::Outcome transactOnce(const hart::Frame& request, const std::vector<std::uint8_t>& body);
+    // Whether a request that failed with the session it saw should go again
+    // on a new session.
+    bool sessionToReopen(std::uint64_t seen);
+    // Opens a new session unless one was opened after the one seen. Throws
+    // PortError naming both why the old one ended and why no new one opens.
+    void reopen(std::uint64_t seen);
     // Sends the request under a new sequence number and waits that long for
     // its response.
     std::optional<hart::ip::Message> tryOnce(hart::ip::MessageId id, const std::vector<std::uint8_t>& body,
@@ -78,11 +94,15 @@ private:
     std::uint16_t nextSequence_ = 1;
     bool open_ = false;                // the server accepted the session
     std::optional<std::string> ended_; // why the session is over
+    bool closing_ = false;             // the host closed it: not to be opened again
+    bool reopening_ = false;           // requests wait for the new session
+    std::uint64_t generation_ = 0;     // sessions opened before this one
     hart::LinkCounts counts_;
     Trace trace_;
     std::chrono::steady_clock::time_point lastSent_;
 
-    std::mutex sendMutex_;
+    std::mutex reopenMutex_;
+    std::mutex sendMutex_; // and the socket
     std::atomic<bool> stopping_{false};
     std::thread receiver_;
 };

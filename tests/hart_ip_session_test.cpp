@@ -95,6 +95,28 @@ TEST_P(HartIpSession, AFullServerIsNamedAsSuch) {
     EXPECT_NE(second.err.find("all sessions in use"), std::string::npos) << second.err;
 }
 
+TEST_P(HartIpSession, AClientGoesOnAfterTheServerClosedItsIdleSession) {
+    ServedIoSystem plant(GetParam(), 2);
+    ports::HartIpSettings settings;
+    settings.host = "127.0.0.1";
+    settings.port = plant.server.port();
+    settings.transport = GetParam();
+    ports::HartIpClient client(settings);
+    hart::Address ioSystem;
+    ioSystem.pollingAddress = 0;
+    ASSERT_TRUE(client.transact(ioSystem, 0, {}).reply);
+
+    // The gateway's clock passes the longest inactivity timer it allows.
+    const auto later = sim::Gateway::Clock::now() + sim::GatewayLimits{}.longestTimer + std::chrono::seconds(1);
+    ASSERT_EQ(plant.gateway.expire(later).size(), 1u);
+    EXPECT_EQ(plant.gateway.sessions(), 0u);
+
+    const auto after = client.transact(ioSystem, 0, {});
+    ASSERT_TRUE(after.reply);
+    EXPECT_EQ(after.reply->command, 0);
+    EXPECT_EQ(plant.gateway.sessions(), 1u) << "one new session";
+}
+
 INSTANTIATE_TEST_SUITE_P(, HartIpSession, testing::Values(IpTransport::Udp, IpTransport::Tcp),
                          [](const auto& transport) { return transport.param == IpTransport::Udp ? "Udp" : "Tcp"; });
 
