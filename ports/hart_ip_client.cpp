@@ -27,6 +27,8 @@ constexpr std::chrono::milliseconds kCloseWait{500};
 // Keep-alives go out after this part of the inactivity close time has passed
 // without a message, leaving the rest for one to be lost or late.
 constexpr int kKeepAliveParts = 3;
+// Burst frames kept for a listener that does not come.
+constexpr std::size_t kMostKeptBursts = 64;
 
 } // namespace
 
@@ -147,9 +149,42 @@ hart::LinkCounts HartIpClient::counts() const {
 
 hart::LinkTime HartIpClient::now() const { return Clock::now().time_since_epoch(); }
 
+template <class Work>
+auto HartIpClient::reopeningOnce(Work work) {
+    std::uint64_t seen = 0;
+    {
+        std::lock_guard lock(mutex_);
+        seen = generation_;
+    }
+    try {
+        return work();
+    } catch (const hart::PortError&) {
+        if (!sessionToReopen(seen)) throw;
+    }
+    reopen(seen);
+    return work();
+}
+
 std::optional<hart::Frame> HartIpClient::listen(hart::LinkTime deadline) {
-    std::this_thread::sleep_until(Clock::time_point(std::chrono::duration_cast<Clock::duration>(deadline)));
-    return std::nullopt;
+    return reopeningOnce([&] { return listenOnce(deadline); });
+}
+
+std::optional<hart::Frame> HartIpClient::listenOnce(hart::LinkTime deadline) {
+    std::unique_lock lock(mutex_);
+    answered_.wait_until(lock, Clock::time_point(std::chrono::duration_cast<Clock::duration>(deadline)),
+                         [&] { return !bursts_.empty() || (ended_ && !reopening_); });
+    if (bursts_.empty()) {
+        if (ended_ && !reopening_) fail(*ended_);
+        return std::nullopt;
+    }
+    auto burst = std::move(bursts_.front());
+    bursts_.pop_front();
+    return burst;
+}
+
+void HartIpClient::forgetHeard() {
+    std::lock_guard lock(mutex_);
+    bursts_.clear();
 }
 
 std::optional<ip::Message> HartIpClient::exchange(ip::MessageId id, std::vector<std::uint8_t> body) {
@@ -171,18 +206,7 @@ hart::Outcome HartIpClient::transact(const hart::Address& address, std::uint8_t 
     auto encoded = ip::encodeFramePdu(request);
     if (!encoded) throw std::invalid_argument(encoded.error().message);
 
-    std::uint64_t seen = 0;
-    {
-        std::lock_guard lock(mutex_);
-        seen = generation_;
-    }
-    try {
-        return transactOnce(request, encoded.value());
-    } catch (const hart::PortError&) {
-        if (!sessionToReopen(seen)) throw;
-    }
-    reopen(seen);
-    return transactOnce(request, encoded.value());
+    return reopeningOnce([&] { return transactOnce(request, encoded.value()); });
 }
 
 bool HartIpClient::sessionToReopen(std::uint64_t seen) {
@@ -405,6 +429,10 @@ void HartIpClient::deliver(ip::Message message) {
         sessionEnded("the server closed the session");
         return;
     }
+    if (header.type == ip::MessageType::Publish) {
+        hear(message);
+        return;
+    }
     if (header.type != ip::MessageType::Response && header.type != ip::MessageType::Error &&
         header.type != ip::MessageType::Nak)
         return;
@@ -413,6 +441,18 @@ void HartIpClient::deliver(ip::Message message) {
     // A late response to a try given up on, or to a keep-alive.
     if (waiting == pending_.end() || waiting->second.response) return;
     waiting->second.response = std::move(message);
+    answered_.notify_all();
+}
+
+void HartIpClient::hear(const ip::Message& published) {
+    if (published.header.id != ip::MessageId::TokenPassingPdu) return;
+    auto frame = ip::decodeFramePdu(published.body);
+    if (!frame || frame.value().type == hart::FrameType::Request) return;
+    trace({false, hart::LinkFault::None, &frame.value(), published.body});
+    std::lock_guard lock(mutex_);
+    // Nobody listening: the oldest go first.
+    if (bursts_.size() >= kMostKeptBursts) bursts_.pop_front();
+    bursts_.push_back(std::move(frame).value());
     answered_.notify_all();
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -37,9 +38,10 @@ public:
                            std::span<const std::uint8_t> data) override;
     hart::LinkCounts counts() const override;
     hart::LinkTime now() const override;
-    // The server publishes no burst frames to this client: waits until the deadline.
+    // The burst frames the server publishes (sub-devices in burst mode), in
+    // the order they came; a publish message is never taken for a response.
     std::optional<hart::Frame> listen(hart::LinkTime deadline) override;
-    void forgetHeard() override {}
+    void forgetHeard() override;
 
     // The inactivity close time the server set.
     std::chrono::milliseconds inactivityCloseTime() const { return inactivityCloseTime_; }
@@ -64,6 +66,11 @@ private:
     void initiate();
     // The request, as a FrameLink sends it, on the session as it is.
     hart::Outcome transactOnce(const hart::Frame& request, const std::vector<std::uint8_t>& body);
+    std::optional<hart::Frame> listenOnce(hart::LinkTime deadline);
+    // Runs the work on the session; where it fails because the server ended
+    // the session, opens a new one and runs it again, once.
+    template <class Work>
+    auto reopeningOnce(Work work);
     // Whether a request that failed with the session it saw should go again
     // on a new session.
     bool sessionToReopen(std::uint64_t seen);
@@ -79,6 +86,7 @@ private:
     void send(const hart::ip::Message& message);
     void receiveLoop();
     void deliver(hart::ip::Message message);
+    void hear(const hart::ip::Message& published);
     void sessionEnded(const std::string& why);
     [[noreturn]] void fail(const std::string& what) const;
     void trace(const hart::TraceEntry& entry);
@@ -89,7 +97,8 @@ private:
     std::chrono::milliseconds inactivityCloseTime_;
 
     mutable std::mutex mutex_; // guards what follows, up to the thread
-    std::condition_variable answered_;
+    std::condition_variable answered_; // and burst frames heard
+    std::deque<hart::Frame> bursts_;    // published, not taken yet
     std::map<std::uint16_t, Pending> pending_;
     std::uint16_t nextSequence_ = 1;
     bool open_ = false;                // the server accepted the session

@@ -197,6 +197,51 @@ TEST_P(HartIpClientOver, ThreadsSharingASessionTheServerEndedOpenOneNewSession) 
     for (auto& outcome : outcomes) EXPECT_TRUE(outcome.get().reply);
 }
 
+TEST_P(HartIpClientOver, PublishedBurstFramesAreHeardAndNeverTakenForAReply) {
+    ScriptedHartIpPeer peer(GetParam());
+    auto client = onClientSide([&] { return std::make_unique<ports::HartIpClient>(peer.settings()); });
+    peer.acceptSession();
+    auto link = client.get();
+    const auto burstOf = [](std::uint8_t value) {
+        hart::Frame burst;
+        burst.type = hart::FrameType::Burst;
+        burst.address.unique = hart::LongAddress{26, 195, 0x0A1B2C};
+        burst.command = 1;
+        burst.data = {0, 0, 32, value};
+        return burst;
+    };
+    const auto publish = [&](std::uint16_t sequence, std::uint8_t value) {
+        ip::Message message;
+        message.header.type = ip::MessageType::Publish;
+        message.header.id = ip::MessageId::TokenPassingPdu;
+        message.header.sequence = sequence;
+        message.body = ip::encodeFramePdu(burstOf(value)).value();
+        peer.send(message);
+    };
+
+    auto outcome = onClientSide([&] { return link->transact(pollingAddress(0), 0, {}); });
+    const auto request = peer.nextRequest();
+    ASSERT_TRUE(request);
+    // A publish under the request's own sequence number comes first.
+    publish(request->header.sequence, 1);
+    publish(request->header.sequence + 1, 2);
+    peer.answer(*request, ip::kSuccess, replyPdu(*request, {254}));
+    const auto result = outcome.get();
+    ASSERT_TRUE(result.reply);
+    EXPECT_EQ(result.reply->type, hart::FrameType::Reply);
+    EXPECT_EQ(result.reply->data, (Bytes{0, 0, 254}));
+    EXPECT_EQ(result.tries, 1);
+
+    const auto deadline = [&] { return link->now() + std::chrono::seconds(20); };
+    for (std::uint8_t value : {1, 2}) {
+        const auto heard = link->listen(deadline());
+        ASSERT_TRUE(heard);
+        EXPECT_EQ(heard->type, hart::FrameType::Burst);
+        EXPECT_EQ(heard->data, burstOf(value).data);
+    }
+    EXPECT_FALSE(link->listen(link->now() + std::chrono::milliseconds(50))) << "nothing beyond the two published";
+}
+
 TEST_P(HartIpClientOver, ALostReplyIsAskedForAgainAndALateOneIsNotTakenForIt) {
     ScriptedHartIpPeer peer(GetParam());
     auto client = onClientSide([&] { return std::make_unique<ports::HartIpClient>(peer.settings()); });

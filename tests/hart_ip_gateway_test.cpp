@@ -295,6 +295,47 @@ TEST_F(HartIpGateway, AnswersTheCapturedDirectPdusAsAnIoSystemDoes) {
     }
 }
 
+// The next message of that type, passing the others by.
+std::optional<ip::Message> nextOf(Inbox& inbox, ip::MessageType type) {
+    for (;;) {
+        auto message = inbox.next();
+        if (!message || message->header.type == type) return message;
+    }
+}
+
+TEST_F(HartIpGateway, PublishesTheBurstFramesOfASubDeviceInBurstModeToEverySession) {
+    sim::IoSystem io(plant(20));
+    sim::Gateway gateway(io, limits(), false);
+    Inbox a, b;
+    gateway.receive("a", initiate(30000), t0, a.send());
+    gateway.receive("b", initiate(30000), t0, b.send());
+    a.next();
+    b.next();
+
+    gateway.receive("a", pdu(request(numbered(3), 109, {1}), 2), t0, a.send());
+    const auto on = nextOf(a, ip::MessageType::Response);
+    ASSERT_TRUE(on);
+    EXPECT_EQ(ip::decodeFramePdu(on->body).value().data.at(0), 0) << "burst mode on";
+    for (Inbox* inbox : {&a, &b}) {
+        const auto published = nextOf(*inbox, ip::MessageType::Publish);
+        ASSERT_TRUE(published);
+        EXPECT_EQ(published->header.id, ip::MessageId::TokenPassingPdu);
+        const auto burst = ip::decodeFramePdu(published->body).value();
+        EXPECT_EQ(burst.type, hart::FrameType::Burst);
+        EXPECT_TRUE(burst.address.unique == numbered(3));
+    }
+    // The line still carries requests, to the bursting device and beside it.
+    for (std::size_t number : {4u, 3u}) {
+        gateway.receive("b", pdu(request(numbered(number), 0), 3), t0, b.send());
+        const auto reply = nextOf(b, ip::MessageType::Response);
+        ASSERT_TRUE(reply) << number;
+        EXPECT_TRUE(ip::decodeFramePdu(reply->body).value().address.unique == numbered(number));
+    }
+    gateway.receive("a", pdu(request(numbered(3), 109, {0}), 4), t0, a.send());
+    ASSERT_TRUE(nextOf(a, ip::MessageType::Response));
+    EXPECT_FALSE(io.device(3).bursting());
+}
+
 TEST_F(HartIpGateway, CarriesTokenPassingPdusToTheIoSystemAndItsSubDevices) {
     sim::IoSystem io(plant(20));
     sim::Gateway gateway(io, limits(), false);

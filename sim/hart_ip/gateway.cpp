@@ -29,7 +29,24 @@ void respondWithFrame(const Gateway::Send& send, const ip::Header& request, cons
 
 } // namespace
 
-Gateway::Gateway(IoSystem& io, GatewayLimits limits, bool paced) : io_(io), limits_(limits), lines_(io, paced) {}
+Gateway::Gateway(IoSystem& io, GatewayLimits limits, bool paced)
+    : io_(io), limits_(limits), lines_(io, paced, [this](const hart::Frame& burst) { publish(burst); }) {}
+
+void Gateway::publish(const hart::Frame& burst) {
+    auto body = ip::encodeFramePdu(burst);
+    if (!body) return;
+    ip::Message message;
+    message.header.type = ip::MessageType::Publish;
+    message.header.id = ip::MessageId::TokenPassingPdu;
+    message.body = std::move(body).value();
+    std::vector<Send> sends;
+    {
+        std::lock_guard lock(mutex_);
+        message.header.sequence = ++sequence_;
+        for (const auto& [client, session] : sessions_) sends.push_back(session.send);
+    }
+    for (const auto& send : sends) sendMessage(send, message);
+}
 
 Gateway::Verdict Gateway::receive(const ClientKey& client, std::span<const std::uint8_t> bytes,
                                   Clock::time_point now, const Send& send) {

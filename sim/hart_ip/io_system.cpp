@@ -204,6 +204,25 @@ LinkTime IoSystem::lineTime(std::size_t line) const {
     return on.link.now();
 }
 
+bool IoSystem::bursting(std::size_t line) const {
+    const Line& on = *lines_.at(line);
+    std::lock_guard lock(on.mutex);
+    const std::size_t first = line * kDevicesPerLine;
+    for (std::size_t i = first; i < std::min(devices_.size(), first + kDevicesPerLine); ++i)
+        if (devices_[i]->bursting()) return true;
+    return false;
+}
+
+IoSystem::Heard IoSystem::listen(std::size_t line, LinkTime span) {
+    Line& on = *lines_.at(line);
+    std::lock_guard lock(on.mutex);
+    const LinkTime start = on.link.now();
+    Heard heard;
+    while (auto burst = on.master.listen(start + span)) heard.bursts.push_back(std::move(*burst));
+    heard.lineTime = on.link.now() - start;
+    return heard;
+}
+
 void IoSystem::save() const {
     std::string failure;
     for (std::size_t line = 0; line < lines_.size(); ++line) {

@@ -77,6 +77,16 @@ public:
     // The time the line has been busy so far.
     LinkTime lineTime(std::size_t line) const;
 
+    // Whether a transmitter on the line is in burst mode.
+    bool bursting(std::size_t line) const;
+    // The burst frames the line's master heard and kept during its requests,
+    // and those it hears listening for that long (line time) after them.
+    struct Heard {
+        std::vector<hart::Frame> bursts;
+        LinkTime lineTime{0}; // how long it listened
+    };
+    Heard listen(std::size_t line, LinkTime span);
+
     // The transmitter of that number (from 1).
     const SubDevice& device(std::size_t number) const { return *devices_.at(number - 1); }
 
