@@ -39,6 +39,13 @@ auto onClientSide(Work work) {
     return std::async(std::launch::async, std::move(work));
 }
 
+// A client with its session open on the peer.
+std::unique_ptr<ports::HartIpClient> openedOn(ScriptedHartIpPeer& peer) {
+    auto client = onClientSide([&] { return std::make_unique<ports::HartIpClient>(peer.settings()); });
+    peer.acceptSession();
+    return client.get();
+}
+
 class HartIpClientOver : public testing::TestWithParam<IpTransport> {};
 
 TEST_P(HartIpClientOver, ASessionCarriesFramesAndClosesAtTheEnd) {
@@ -117,9 +124,7 @@ TEST_P(HartIpClientOver, ASessionTheServerEndedIsOpenedAgainAndTheRequestSentOnI
     for (auto ending : {Ending::ClosedStatus, Ending::CloseRequest, Ending::Disconnect}) {
         if (ending == Ending::Disconnect && GetParam() == IpTransport::Udp) continue;
         ScriptedHartIpPeer peer(GetParam());
-        auto client = onClientSide([&] { return std::make_unique<ports::HartIpClient>(peer.settings()); });
-        peer.acceptSession();
-        auto link = client.get();
+        auto link = openedOn(peer);
         auto outcome = onClientSide([&] { return link->transact(pollingAddress(0), 0, {}); });
         const auto request = peer.nextRequest();
         ASSERT_TRUE(request);
@@ -139,9 +144,7 @@ TEST_P(HartIpClientOver, ASessionTheServerEndedIsOpenedAgainAndTheRequestSentOnI
 
 TEST_P(HartIpClientOver, ASessionThatCannotBeOpenedAgainIsNamedWithBothReasons) {
     ScriptedHartIpPeer peer(GetParam());
-    auto client = onClientSide([&] { return std::make_unique<ports::HartIpClient>(peer.settings()); });
-    peer.acceptSession();
-    auto link = client.get();
+    auto link = openedOn(peer);
     auto outcome = onClientSide([&] { return link->transact(pollingAddress(0), 0, {}); });
     const auto request = peer.nextRequest();
     ASSERT_TRUE(request);
@@ -163,9 +166,7 @@ TEST_P(HartIpClientOver, ASessionThatCannotBeOpenedAgainIsNamedWithBothReasons) 
 
 TEST_P(HartIpClientOver, ThreadsSharingASessionTheServerEndedOpenOneNewSession) {
     ScriptedHartIpPeer peer(GetParam());
-    auto client = onClientSide([&] { return std::make_unique<ports::HartIpClient>(peer.settings()); });
-    peer.acceptSession();
-    auto link = client.get();
+    auto link = openedOn(peer);
     constexpr std::uint8_t kThreads = 4;
     std::vector<std::future<hart::Outcome>> outcomes;
     for (std::uint8_t i = 1; i <= kThreads; ++i)
@@ -199,9 +200,7 @@ TEST_P(HartIpClientOver, ThreadsSharingASessionTheServerEndedOpenOneNewSession) 
 
 TEST_P(HartIpClientOver, PublishedBurstFramesAreHeardAndNeverTakenForAReply) {
     ScriptedHartIpPeer peer(GetParam());
-    auto client = onClientSide([&] { return std::make_unique<ports::HartIpClient>(peer.settings()); });
-    peer.acceptSession();
-    auto link = client.get();
+    auto link = openedOn(peer);
     const auto burstOf = [](std::uint8_t value) {
         hart::Frame burst;
         burst.type = hart::FrameType::Burst;
@@ -244,9 +243,7 @@ TEST_P(HartIpClientOver, PublishedBurstFramesAreHeardAndNeverTakenForAReply) {
 
 TEST_P(HartIpClientOver, ALostReplyIsAskedForAgainAndALateOneIsNotTakenForIt) {
     ScriptedHartIpPeer peer(GetParam());
-    auto client = onClientSide([&] { return std::make_unique<ports::HartIpClient>(peer.settings()); });
-    peer.acceptSession();
-    auto link = client.get();
+    auto link = openedOn(peer);
     auto outcome = onClientSide([&] { return link->transact(pollingAddress(0), 0, {}); });
     const auto first = peer.nextRequest();
     ASSERT_TRUE(first);
