@@ -224,6 +224,7 @@ void HartIpClient::reopen(std::uint64_t seen) {
         why = ended_.value_or("the session ended");
         reopening_ = true;
     }
+    answered_.notify_all();
     stopReceiving();
     {
         std::lock_guard lock(mutex_);
@@ -254,7 +255,8 @@ hart::Outcome HartIpClient::transactOnce(const hart::Frame& request, const std::
     for (int attempt = 0; attempt <= settings_.retries; ++attempt) {
         const auto start = Clock::now();
         trace({true, hart::LinkFault::None, &request, body});
-        auto response = tryOnce(ip::MessageId::TokenPassingPdu, body, settings_.replyTimeout);
+        std::uint64_t session = 0;
+        auto response = tryOnce(ip::MessageId::TokenPassingPdu, body, settings_.replyTimeout, &session);
         ++outcome.tries;
         hart::LinkCounts spent;
         spent.requests = 1;
@@ -275,9 +277,16 @@ hart::Outcome HartIpClient::transactOnce(const hart::Frame& request, const std::
             continue;
         }
         const auto status = response->header.status;
+        if (response->header.type == ip::MessageType::Error && status == ip::kSuccess) {
+            // The refusal is in the body's error code.
+            const bool coded = response->body.size() == 1;
+            const std::string why = coded ? ip::errorCodeText(response->body[0]) : "an error without its code";
+            if (coded && response->body[0] == ip::kErrorSessionClosed) sessionEnded(session, why);
+            fail(why);
+        }
         if (status == ip::kBusy && settings_.retryBusy) continue;
         if (!ip::succeeded(status)) {
-            if (status == ip::kSessionClosed) sessionEnded(ip::statusText(status));
+            if (status == ip::kSessionClosed) sessionEnded(session, ip::statusText(status));
             fail(ip::statusText(status));
         }
         auto frame = ip::decodeFramePdu(response->body);
@@ -298,11 +307,14 @@ hart::Outcome HartIpClient::transactOnce(const hart::Frame& request, const std::
 }
 
 std::optional<ip::Message> HartIpClient::tryOnce(ip::MessageId id, const std::vector<std::uint8_t>& body,
-                                                 std::chrono::milliseconds wait) {
+                                                 std::chrono::milliseconds wait, std::uint64_t* sentOn) {
     std::unique_lock lock(mutex_);
+    const bool initiating = id == ip::MessageId::SessionInitiate;
     // A new session is being opened: the request goes on it.
-    if (id != ip::MessageId::SessionInitiate) answered_.wait(lock, [&] { return !reopening_; });
+    if (!initiating) answered_.wait(lock, [&] { return !reopening_; });
     if (ended_) fail(*ended_);
+    const std::uint64_t session = generation_;
+    if (sentOn) *sentOn = session;
     const std::uint16_t sequence = newSequence();
     pending_[sequence];
     lock.unlock();
@@ -320,10 +332,13 @@ std::optional<ip::Message> HartIpClient::tryOnce(ip::MessageId id, const std::ve
     }
 
     lock.lock();
-    answered_.wait_until(lock, Clock::now() + wait, [&] { return pending_.at(sequence).response || ended_; });
+    // The session the request went on is over once another is being opened,
+    // even where that one is open before this thread looks.
+    const auto over = [&] { return ended_ || (!initiating && (reopening_ || generation_ != session)); };
+    answered_.wait_until(lock, Clock::now() + wait, [&] { return pending_.at(sequence).response || over(); });
     auto response = std::move(pending_.at(sequence).response);
     pending_.erase(sequence);
-    if (!response && ended_) fail(*ended_);
+    if (!response && over()) fail(ended_.value_or("the session ended"));
     return response;
 }
 
@@ -453,6 +468,13 @@ void HartIpClient::hear(const ip::Message& published) {
     // Nobody listening: the oldest go first.
     if (bursts_.size() >= kMostKeptBursts) bursts_.pop_front();
     bursts_.push_back(std::move(frame).value());
+    answered_.notify_all();
+}
+
+void HartIpClient::sessionEnded(std::uint64_t session, const std::string& why) {
+    std::lock_guard lock(mutex_);
+    if (session != generation_ || reopening_ || ended_) return;
+    ended_ = why;
     answered_.notify_all();
 }
 

@@ -78,9 +78,9 @@ private:
     // PortError naming both why the old one ended and why no new one opens.
     void reopen(std::uint64_t seen);
     // Sends the request under a new sequence number and waits that long for
-    // its response.
+    // its response; sentOn: the session it went on.
     std::optional<hart::ip::Message> tryOnce(hart::ip::MessageId id, const std::vector<std::uint8_t>& body,
-                                             std::chrono::milliseconds wait);
+                                             std::chrono::milliseconds wait, std::uint64_t* sentOn = nullptr);
     // A sequence number no request waits on; the mutex held.
     std::uint16_t newSequence();
     void send(const hart::ip::Message& message);
@@ -88,6 +88,9 @@ private:
     void deliver(hart::ip::Message message);
     void hear(const hart::ip::Message& published);
     void sessionEnded(const std::string& why);
+    // Ends that session, where it is still the one open: a late "session
+    // closed" to a request on the one before ends no new session.
+    void sessionEnded(std::uint64_t session, const std::string& why);
     [[noreturn]] void fail(const std::string& what) const;
     void trace(const hart::TraceEntry& entry);
     std::string where() const;

@@ -100,12 +100,18 @@ TEST_P(HartIpClientOver, AServerThatRefusesTheSessionIsNamedWithItsReason) {
     }
 }
 
-enum class Ending { ClosedStatus, CloseRequest, Disconnect };
+enum class Ending { ClosedStatus, ClosedErrorCode, CloseRequest, Disconnect };
 
 // The peer ends the session the client's request went on, as the ending says.
 void endSession(ScriptedHartIpPeer& peer, const ip::Message& request, Ending ending) {
     switch (ending) {
     case Ending::ClosedStatus: peer.answer(request, ip::kSessionClosed); break;
+    case Ending::ClosedErrorCode: {
+        auto refused = ip::responseTo(request.header, ip::kSuccess, ip::MessageType::Error);
+        refused.body = {ip::kErrorSessionClosed};
+        peer.send(refused);
+        break;
+    }
     case Ending::CloseRequest: {
         ip::Message close;
         close.header.id = ip::MessageId::SessionClose;
@@ -121,7 +127,7 @@ void endSession(ScriptedHartIpPeer& peer, const ip::Message& request, Ending end
 }
 
 TEST_P(HartIpClientOver, ASessionTheServerEndedIsOpenedAgainAndTheRequestSentOnIt) {
-    for (auto ending : {Ending::ClosedStatus, Ending::CloseRequest, Ending::Disconnect}) {
+    for (auto ending : {Ending::ClosedStatus, Ending::ClosedErrorCode, Ending::CloseRequest, Ending::Disconnect}) {
         if (ending == Ending::Disconnect && GetParam() == IpTransport::Udp) continue;
         ScriptedHartIpPeer peer(GetParam());
         auto link = openedOn(peer);

@@ -305,8 +305,8 @@ std::optional<ip::Message> nextOf(Inbox& inbox, ip::MessageType type) {
 
 TEST_F(HartIpGateway, PublishesTheBurstFramesOfASubDeviceInBurstModeToEverySession) {
     sim::IoSystem io(plant(20));
+    Inbox a, b; // outlive the gateway, whose lines may publish to the last
     sim::Gateway gateway(io, limits(), false);
-    Inbox a, b;
     gateway.receive("a", initiate(30000), t0, a.send());
     gateway.receive("b", initiate(30000), t0, b.send());
     a.next();

@@ -187,6 +187,11 @@ TEST(HartIpMessage, StatusCodesAreNamedInPlainWords) {
     }
     EXPECT_EQ(ip::statusText(ip::kSessionClosed), "session closed");
     EXPECT_EQ(ip::statusText(200), "status 200");
+    // The codes of an error message's body.
+    EXPECT_EQ(ip::errorCodeText(0), "session closed");
+    EXPECT_EQ(ip::errorCodeText(1), "primary session unavailable");
+    EXPECT_EQ(ip::errorCodeText(2), "service unavailable");
+    EXPECT_EQ(ip::errorCodeText(9), "error code 9");
     EXPECT_TRUE(ip::succeeded(ip::kSetToNearest));
     EXPECT_FALSE(ip::succeeded(ip::kTooFewDataBytes));
     EXPECT_FALSE(ip::succeeded(ip::kAllSessionsInUse));

@@ -50,6 +50,15 @@ std::string statusText(std::uint8_t status) {
     }
 }
 
+std::string errorCodeText(std::uint8_t code) {
+    switch (code) {
+    case kErrorSessionClosed: return "session closed";
+    case kErrorPrimarySessionUnavailable: return "primary session unavailable";
+    case kErrorServiceUnavailable: return "service unavailable";
+    default: return "error code " + std::to_string(code);
+    }
+}
+
 std::optional<Header> peekHeader(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kHeaderSize) return std::nullopt;
     Header header;

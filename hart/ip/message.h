@@ -57,6 +57,16 @@ enum Status : std::uint8_t {
 // The status in plain words, as "all sessions in use"; "status N" for one
 // not named here.
 std::string statusText(std::uint8_t status);
+// The one-byte body of an error message whose status says nothing: why the
+// server refuses the request.
+enum ErrorCode : std::uint8_t {
+    kErrorSessionClosed = 0,
+    kErrorPrimarySessionUnavailable = 1,
+    kErrorServiceUnavailable = 2,
+};
+// The error code in plain words; "error code N" for one not named here.
+std::string errorCodeText(std::uint8_t code);
+
 // Whether the request was carried out, with or without a warning.
 inline bool succeeded(std::uint8_t status) { return status == kSuccess || status == kSetToNearest; }
 
