@@ -27,6 +27,8 @@ constexpr std::chrono::milliseconds kCloseWait{500};
 // Keep-alives go out after this part of the inactivity close time has passed
 // without a message, leaving the rest for one to be lost or late.
 constexpr int kKeepAliveParts = 3;
+// Burst frames kept for a listener that does not come.
+constexpr std::size_t kMostKeptBursts = 64;
 
 } // namespace
 
@@ -36,16 +38,7 @@ std::shared_ptr<hart::FrameLink> openHartIpSession(const HartIpSettings& setting
 
 HartIpClient::HartIpClient(HartIpSettings settings)
     : settings_(std::move(settings)), inactivityCloseTime_(settings_.inactivityCloseTime) {
-    connectSocket();
-    receiver_ = std::thread([this] { receiveLoop(); });
-    try {
-        initiate();
-    } catch (...) {
-        stopping_ = true;
-        receiver_.join();
-        ::close(fd_);
-        throw;
-    }
+    start();
 }
 
 HartIpClient::~HartIpClient() {
@@ -54,9 +47,27 @@ HartIpClient::~HartIpClient() {
     } catch (const hart::PortError&) {
         // The session ends with the socket all the same.
     }
+    stopReceiving();
+}
+
+void HartIpClient::start() {
+    connectSocket();
+    stopping_ = false;
+    receiver_ = std::thread([this] { receiveLoop(); });
+    try {
+        initiate();
+    } catch (...) {
+        stopReceiving();
+        throw;
+    }
+}
+
+void HartIpClient::stopReceiving() {
     stopping_ = true;
     if (receiver_.joinable()) receiver_.join();
+    std::lock_guard lock(sendMutex_);
     if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 std::string HartIpClient::where() const {
@@ -74,7 +85,8 @@ void HartIpClient::connectSocket() {
     const int error = ::getaddrinfo(settings_.host.c_str(), std::to_string(settings_.port).c_str(), &hints, &found);
     if (error != 0) fail(std::string("cannot find the host: ") + ::gai_strerror(error));
     std::string why = "no address";
-    for (const addrinfo* a = found; a && fd_ < 0; a = a->ai_next) {
+    int connected = -1;
+    for (const addrinfo* a = found; a && connected < 0; a = a->ai_next) {
         const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) {
             why = std::strerror(errno);
@@ -86,14 +98,16 @@ void HartIpClient::connectSocket() {
             ::close(fd);
             continue;
         }
-        fd_ = fd;
+        connected = fd;
     }
     ::freeaddrinfo(found);
-    if (fd_ < 0) fail("cannot connect: " + why);
+    if (connected < 0) fail("cannot connect: " + why);
     if (settings_.transport == IpTransport::Tcp) {
         const int on = 1;
-        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        ::setsockopt(connected, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
+    std::lock_guard lock(sendMutex_);
+    fd_ = connected;
 }
 
 void HartIpClient::initiate() {
@@ -102,15 +116,16 @@ void HartIpClient::initiate() {
     const auto response = exchange(ip::MessageId::SessionInitiate, ip::encodeSessionInitiate(asked));
     if (!response) fail("no answer to session initiate");
     if (!ip::succeeded(response->header.status)) fail(ip::statusText(response->header.status));
+    std::lock_guard lock(mutex_);
     if (auto set = ip::decodeSessionInitiate(response->body); set && set.value().inactivityCloseTime > 0)
         inactivityCloseTime_ = std::chrono::milliseconds(set.value().inactivityCloseTime);
-    std::lock_guard lock(mutex_);
     open_ = true;
 }
 
 void HartIpClient::close() {
     {
         std::lock_guard lock(mutex_);
+        closing_ = true;
         if (!open_ || ended_) return;
     }
     tryOnce(ip::MessageId::SessionClose, {}, kCloseWait);
@@ -134,9 +149,42 @@ hart::LinkCounts HartIpClient::counts() const {
 
 hart::LinkTime HartIpClient::now() const { return Clock::now().time_since_epoch(); }
 
+template <class Work>
+auto HartIpClient::reopeningOnce(Work work) {
+    std::uint64_t seen = 0;
+    {
+        std::lock_guard lock(mutex_);
+        seen = generation_;
+    }
+    try {
+        return work();
+    } catch (const hart::PortError&) {
+        if (!sessionToReopen(seen)) throw;
+    }
+    reopen(seen);
+    return work();
+}
+
 std::optional<hart::Frame> HartIpClient::listen(hart::LinkTime deadline) {
-    std::this_thread::sleep_until(Clock::time_point(std::chrono::duration_cast<Clock::duration>(deadline)));
-    return std::nullopt;
+    return reopeningOnce([&] { return listenOnce(deadline); });
+}
+
+std::optional<hart::Frame> HartIpClient::listenOnce(hart::LinkTime deadline) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_until(lock, Clock::time_point(std::chrono::duration_cast<Clock::duration>(deadline)),
+                         [&] { return !bursts_.empty() || (ended_ && !reopening_); });
+    if (bursts_.empty()) {
+        if (ended_ && !reopening_) fail(*ended_);
+        return std::nullopt;
+    }
+    auto burst = std::move(bursts_.front());
+    bursts_.pop_front();
+    return burst;
+}
+
+void HartIpClient::forgetHeard() {
+    std::lock_guard lock(mutex_);
+    bursts_.clear();
 }
 
 std::optional<ip::Message> HartIpClient::exchange(ip::MessageId id, std::vector<std::uint8_t> body) {
@@ -157,8 +205,49 @@ hart::Outcome HartIpClient::transact(const hart::Address& address, std::uint8_t 
     request.data.assign(data.begin(), data.end());
     auto encoded = ip::encodeFramePdu(request);
     if (!encoded) throw std::invalid_argument(encoded.error().message);
-    const auto& body = encoded.value();
 
+    return reopeningOnce([&] { return transactOnce(request, encoded.value()); });
+}
+
+bool HartIpClient::sessionToReopen(std::uint64_t seen) {
+    std::lock_guard reopening(reopenMutex_); // a reopen under way ends first
+    std::lock_guard lock(mutex_);
+    return !closing_ && (generation_ != seen || ended_);
+}
+
+void HartIpClient::reopen(std::uint64_t seen) {
+    std::lock_guard reopening(reopenMutex_);
+    std::string why;
+    {
+        std::lock_guard lock(mutex_);
+        if (generation_ != seen) return; // another thread opened the new session
+        why = ended_.value_or("the session ended");
+        reopening_ = true;
+        sessionChanged();
+    }
+    stopReceiving();
+    {
+        std::lock_guard lock(mutex_);
+        ended_.reset();
+        open_ = false;
+    }
+    std::optional<std::string> failed;
+    try {
+        start();
+    } catch (const hart::PortError& e) {
+        std::string what = e.what();
+        const std::string prefix = where() + ": ";
+        failed = what.starts_with(prefix) ? what.substr(prefix.size()) : what;
+    }
+    std::lock_guard lock(mutex_);
+    ++generation_;
+    reopening_ = false;
+    if (failed) ended_ = why + ", and no new session opens: " + *failed;
+    sessionChanged();
+    if (failed) fail(*ended_);
+}
+
+hart::Outcome HartIpClient::transactOnce(const hart::Frame& request, const std::vector<std::uint8_t>& body) {
     hart::Outcome outcome;
     const auto noteFault = [&outcome](hart::LinkFault fault) {
         if (outcome.fault == hart::LinkFault::None) outcome.fault = fault;
@@ -166,7 +255,8 @@ hart::Outcome HartIpClient::transact(const hart::Address& address, std::uint8_t 
     for (int attempt = 0; attempt <= settings_.retries; ++attempt) {
         const auto start = Clock::now();
         trace({true, hart::LinkFault::None, &request, body});
-        auto response = tryOnce(ip::MessageId::TokenPassingPdu, body, settings_.replyTimeout);
+        std::uint64_t session = 0;
+        auto response = tryOnce(ip::MessageId::TokenPassingPdu, body, settings_.replyTimeout, &session);
         ++outcome.tries;
         hart::LinkCounts spent;
         spent.requests = 1;
@@ -187,9 +277,16 @@ hart::Outcome HartIpClient::transact(const hart::Address& address, std::uint8_t 
             continue;
         }
         const auto status = response->header.status;
+        if (response->header.type == ip::MessageType::Error && status == ip::kSuccess) {
+            // The refusal is in the body's error code.
+            const bool coded = response->body.size() == 1;
+            const std::string why = coded ? ip::errorCodeText(response->body[0]) : "an error without its code";
+            if (coded && response->body[0] == ip::kErrorSessionClosed) sessionEnded(session, why);
+            fail(why);
+        }
         if (status == ip::kBusy && settings_.retryBusy) continue;
         if (!ip::succeeded(status)) {
-            if (status == ip::kSessionClosed) sessionEnded(ip::statusText(status));
+            if (status == ip::kSessionClosed) sessionEnded(session, ip::statusText(status));
             fail(ip::statusText(status));
         }
         auto frame = ip::decodeFramePdu(response->body);
@@ -210,9 +307,14 @@ hart::Outcome HartIpClient::transact(const hart::Address& address, std::uint8_t 
 }
 
 std::optional<ip::Message> HartIpClient::tryOnce(ip::MessageId id, const std::vector<std::uint8_t>& body,
-                                                 std::chrono::milliseconds wait) {
+                                                 std::chrono::milliseconds wait, std::uint64_t* sentOn) {
     std::unique_lock lock(mutex_);
+    const bool initiating = id == ip::MessageId::SessionInitiate;
+    // A new session is being opened: the request goes on it.
+    if (!initiating) changed_.wait(lock, [&] { return !reopening_; });
     if (ended_) fail(*ended_);
+    const std::uint64_t session = generation_;
+    if (sentOn) *sentOn = session;
     const std::uint16_t sequence = newSequence();
     pending_[sequence];
     lock.unlock();
@@ -230,11 +332,14 @@ std::optional<ip::Message> HartIpClient::tryOnce(ip::MessageId id, const std::ve
     }
 
     lock.lock();
+    // The session the request went on is over once another is being opened,
+    // even where that one is open before this thread looks.
+    const auto over = [&] { return ended_ || (!initiating && (reopening_ || generation_ != session)); };
     auto& waiting = pending_.at(sequence);
-    waiting.answered.wait_until(lock, Clock::now() + wait, [&] { return waiting.response || ended_; });
+    waiting.answered.wait_until(lock, Clock::now() + wait, [&] { return waiting.response || over(); });
     auto response = std::move(waiting.response);
     pending_.erase(sequence);
-    if (!response && ended_) fail(*ended_);
+    if (!response && over()) fail(ended_.value_or("the session ended"));
     return response;
 }
 
@@ -340,6 +445,10 @@ void HartIpClient::deliver(ip::Message message) {
         sessionEnded("the server closed the session");
         return;
     }
+    if (header.type == ip::MessageType::Publish) {
+        hear(message);
+        return;
+    }
     if (header.type != ip::MessageType::Response && header.type != ip::MessageType::Error &&
         header.type != ip::MessageType::Nak)
         return;
@@ -351,9 +460,33 @@ void HartIpClient::deliver(ip::Message message) {
     waiting->second.answered.notify_one();
 }
 
+void HartIpClient::hear(const ip::Message& published) {
+    if (published.header.id != ip::MessageId::TokenPassingPdu) return;
+    auto frame = ip::decodeFramePdu(published.body);
+    if (!frame || frame.value().type == hart::FrameType::Request) return;
+    trace({false, hart::LinkFault::None, &frame.value(), published.body});
+    std::lock_guard lock(mutex_);
+    // Nobody listening: the oldest go first.
+    if (bursts_.size() >= kMostKeptBursts) bursts_.pop_front();
+    bursts_.push_back(std::move(frame).value());
+    changed_.notify_all();
+}
+
+void HartIpClient::sessionEnded(std::uint64_t session, const std::string& why) {
+    std::lock_guard lock(mutex_);
+    if (session != generation_ || reopening_ || ended_) return;
+    ended_ = why;
+    sessionChanged();
+}
+
 void HartIpClient::sessionEnded(const std::string& why) {
     std::lock_guard lock(mutex_);
     if (!ended_) ended_ = why;
+    sessionChanged();
+}
+
+void HartIpClient::sessionChanged() {
+    changed_.notify_all();
     for (auto& [sequence, waiting] : pending_) waiting.answered.notify_one();
 }
 

@@ -39,6 +39,13 @@ auto onClientSide(Work work) {
     return std::async(std::launch::async, std::move(work));
 }
 
+// A client with its session open on the peer.
+std::unique_ptr<ports::HartIpClient> openedOn(ScriptedHartIpPeer& peer) {
+    auto client = onClientSide([&] { return std::make_unique<ports::HartIpClient>(peer.settings()); });
+    peer.acceptSession();
+    return client.get();
+}
+
 class HartIpClientOver : public testing::TestWithParam<IpTransport> {};
 
 TEST_P(HartIpClientOver, ASessionCarriesFramesAndClosesAtTheEnd) {
@@ -93,59 +100,156 @@ TEST_P(HartIpClientOver, AServerThatRefusesTheSessionIsNamedWithItsReason) {
     }
 }
 
-TEST_P(HartIpClientOver, AServerThatClosesTheSessionEndsEveryRequestAfter) {
-    enum class Ending { ClosedStatus, CloseRequest, Disconnect };
-    for (auto ending : {Ending::ClosedStatus, Ending::CloseRequest, Ending::Disconnect}) {
+enum class Ending { ClosedStatus, ClosedErrorCode, CloseRequest, Disconnect };
+
+// The peer ends the session the client's request went on, as the ending says.
+void endSession(ScriptedHartIpPeer& peer, const ip::Message& request, Ending ending) {
+    switch (ending) {
+    case Ending::ClosedStatus: peer.answer(request, ip::kSessionClosed); break;
+    case Ending::ClosedErrorCode: {
+        auto refused = ip::responseTo(request.header, ip::kSuccess, ip::MessageType::Error);
+        refused.body = {ip::kErrorSessionClosed};
+        peer.send(refused);
+        break;
+    }
+    case Ending::CloseRequest: {
+        ip::Message close;
+        close.header.id = ip::MessageId::SessionClose;
+        peer.send(close);
+        const auto confirmed = peer.next();
+        ASSERT_TRUE(confirmed);
+        EXPECT_EQ(confirmed->header.type, ip::MessageType::Response);
+        EXPECT_EQ(confirmed->header.id, ip::MessageId::SessionClose);
+        break;
+    }
+    case Ending::Disconnect: peer.dropConnection(); break;
+    }
+}
+
+TEST_P(HartIpClientOver, ASessionTheServerEndedIsOpenedAgainAndTheRequestSentOnIt) {
+    for (auto ending : {Ending::ClosedStatus, Ending::ClosedErrorCode, Ending::CloseRequest, Ending::Disconnect}) {
         if (ending == Ending::Disconnect && GetParam() == IpTransport::Udp) continue;
         ScriptedHartIpPeer peer(GetParam());
-        auto client = onClientSide([&] { return std::make_unique<ports::HartIpClient>(peer.settings()); });
-        peer.acceptSession();
-        auto link = client.get();
+        auto link = openedOn(peer);
         auto outcome = onClientSide([&] { return link->transact(pollingAddress(0), 0, {}); });
         const auto request = peer.nextRequest();
         ASSERT_TRUE(request);
-        std::string said;
-        switch (ending) {
-        case Ending::ClosedStatus:
-            peer.answer(*request, ip::kSessionClosed);
-            said = "session closed";
-            break;
-        case Ending::CloseRequest: {
-            ip::Message close;
-            close.header.id = ip::MessageId::SessionClose;
-            peer.send(close);
-            const auto confirmed = peer.next();
-            ASSERT_TRUE(confirmed);
-            EXPECT_EQ(confirmed->header.type, ip::MessageType::Response);
-            EXPECT_EQ(confirmed->header.id, ip::MessageId::SessionClose);
-            said = "the server closed the session";
-            break;
-        }
-        case Ending::Disconnect:
-            peer.dropConnection();
-            said = "the server closed the connection";
-            break;
-        }
-        EXPECT_THROW(
-            {
-                try {
-                    outcome.get();
-                } catch (const hart::PortError& e) {
-                    EXPECT_NE(std::string(e.what()).find(said), std::string::npos) << e.what();
-                    throw;
-                }
-            },
-            hart::PortError);
-        // Nothing goes out any more, and the link says why.
-        EXPECT_THROW(link->transact(pollingAddress(0), 0, {}), hart::PortError);
+        endSession(peer, *request, ending);
+
+        peer.acceptSession();
+        const auto again = peer.nextRequest();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->header.id, ip::MessageId::TokenPassingPdu);
+        EXPECT_EQ(again->body, request->body);
+        peer.answer(*again, ip::kSuccess, replyPdu(*again, {254}));
+        const auto result = outcome.get();
+        ASSERT_TRUE(result.reply);
+        EXPECT_EQ(result.reply->data, (Bytes{0, 0, 254}));
     }
+}
+
+TEST_P(HartIpClientOver, ASessionThatCannotBeOpenedAgainIsNamedWithBothReasons) {
+    ScriptedHartIpPeer peer(GetParam());
+    auto link = openedOn(peer);
+    auto outcome = onClientSide([&] { return link->transact(pollingAddress(0), 0, {}); });
+    const auto request = peer.nextRequest();
+    ASSERT_TRUE(request);
+    peer.answer(*request, ip::kSessionClosed);
+    const auto initiate = peer.nextRequest();
+    ASSERT_TRUE(initiate);
+    ASSERT_EQ(initiate->header.id, ip::MessageId::SessionInitiate);
+    peer.answer(*initiate, ip::kAllSessionsInUse);
+    try {
+        outcome.get();
+        ADD_FAILURE() << "the request went through";
+    } catch (const hart::PortError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("session closed"), std::string::npos) << what;
+        EXPECT_NE(what.find("all sessions in use"), std::string::npos) << what;
+    }
+    EXPECT_FALSE(peer.next(std::chrono::milliseconds(300))) << "the request is not sent a third time";
+}
+
+TEST_P(HartIpClientOver, ThreadsSharingASessionTheServerEndedOpenOneNewSession) {
+    ScriptedHartIpPeer peer(GetParam());
+    auto link = openedOn(peer);
+    constexpr std::uint8_t kThreads = 4;
+    std::vector<std::future<hart::Outcome>> outcomes;
+    for (std::uint8_t i = 1; i <= kThreads; ++i)
+        outcomes.push_back(onClientSide([&link, i] { return link->transact(pollingAddress(i), 0, {}); }));
+    // Every request is on the old session before any hears it is closed.
+    std::vector<ip::Message> requests;
+    for (int i = 0; i < kThreads; ++i) {
+        auto request = peer.nextRequest();
+        ASSERT_TRUE(request);
+        ASSERT_EQ(request->header.id, ip::MessageId::TokenPassingPdu);
+        requests.push_back(std::move(*request));
+    }
+    for (const auto& request : requests) peer.answer(request, ip::kSessionClosed);
+    int initiates = 0;
+    std::set<std::uint8_t> answered;
+    while (answered.size() < kThreads) {
+        const auto message = peer.nextRequest();
+        ASSERT_TRUE(message);
+        if (message->header.id == ip::MessageId::SessionInitiate) {
+            ++initiates;
+            peer.answer(*message, ip::kSuccess, ip::encodeSessionInitiate({ip::kPrimaryMaster, 60000}));
+            continue;
+        }
+        ASSERT_EQ(message->header.id, ip::MessageId::TokenPassingPdu);
+        answered.insert(ip::decodeFramePdu(message->body).value().address.pollingAddress);
+        peer.answer(*message, ip::kSuccess, replyPdu(*message, {}));
+    }
+    EXPECT_EQ(initiates, 1);
+    for (auto& outcome : outcomes) EXPECT_TRUE(outcome.get().reply);
+}
+
+TEST_P(HartIpClientOver, PublishedBurstFramesAreHeardAndNeverTakenForAReply) {
+    ScriptedHartIpPeer peer(GetParam());
+    auto link = openedOn(peer);
+    const auto burstOf = [](std::uint8_t value) {
+        hart::Frame burst;
+        burst.type = hart::FrameType::Burst;
+        burst.address.unique = hart::LongAddress{26, 195, 0x0A1B2C};
+        burst.command = 1;
+        burst.data = {0, 0, 32, value};
+        return burst;
+    };
+    const auto publish = [&](std::uint16_t sequence, std::uint8_t value) {
+        ip::Message message;
+        message.header.type = ip::MessageType::Publish;
+        message.header.id = ip::MessageId::TokenPassingPdu;
+        message.header.sequence = sequence;
+        message.body = ip::encodeFramePdu(burstOf(value)).value();
+        peer.send(message);
+    };
+
+    auto outcome = onClientSide([&] { return link->transact(pollingAddress(0), 0, {}); });
+    const auto request = peer.nextRequest();
+    ASSERT_TRUE(request);
+    // A publish under the request's own sequence number comes first.
+    publish(request->header.sequence, 1);
+    publish(request->header.sequence + 1, 2);
+    peer.answer(*request, ip::kSuccess, replyPdu(*request, {254}));
+    const auto result = outcome.get();
+    ASSERT_TRUE(result.reply);
+    EXPECT_EQ(result.reply->type, hart::FrameType::Reply);
+    EXPECT_EQ(result.reply->data, (Bytes{0, 0, 254}));
+    EXPECT_EQ(result.tries, 1);
+
+    const auto deadline = [&] { return link->now() + std::chrono::seconds(20); };
+    for (std::uint8_t value : {1, 2}) {
+        const auto heard = link->listen(deadline());
+        ASSERT_TRUE(heard);
+        EXPECT_EQ(heard->type, hart::FrameType::Burst);
+        EXPECT_EQ(heard->data, burstOf(value).data);
+    }
+    EXPECT_FALSE(link->listen(link->now() + std::chrono::milliseconds(50))) << "nothing beyond the two published";
 }
 
 TEST_P(HartIpClientOver, ALostReplyIsAskedForAgainAndALateOneIsNotTakenForIt) {
     ScriptedHartIpPeer peer(GetParam());
-    auto client = onClientSide([&] { return std::make_unique<ports::HartIpClient>(peer.settings()); });
-    peer.acceptSession();
-    auto link = client.get();
+    auto link = openedOn(peer);
     auto outcome = onClientSide([&] { return link->transact(pollingAddress(0), 0, {}); });
     const auto first = peer.nextRequest();
     ASSERT_TRUE(first);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "sim_process.h"
 #include "io_system_support.h"
 #include "sim_support.h"
+#include "support.h"
 
 namespace {
 
@@ -175,6 +177,13 @@ TEST_F(HartIpGateway, AnswersAMalformedMessageWithItsErrorOrNotAtAll) {
          std::pair{ip::MessageType::Error, ip::kCommandNotImplemented}},
         {"a PDU holding no frame", message(ip::MessageId::TokenPassingPdu, 5, {0x82, 0x12}),
          std::pair{ip::MessageType::Error, ip::kTooFewDataBytes}},
+        {"a direct PDU without its status bytes", message(ip::MessageId::DirectPdu, 5, {0}),
+         std::pair{ip::MessageType::Error, ip::kTooFewDataBytes}},
+        {"a direct PDU whose command has fewer bytes than it counts",
+         message(ip::MessageId::DirectPdu, 5, {0, 0, 0, 84, 2, 0}),
+         std::pair{ip::MessageType::Error, ip::kTooFewDataBytes}},
+        {"a direct PDU that ends inside a command number", message(ip::MessageId::DirectPdu, 5, {0, 0, 0}),
+         std::pair{ip::MessageType::Error, ip::kTooFewDataBytes}},
         {"a session initiate without its timer", message(ip::MessageId::SessionInitiate, 5, {1}),
          std::pair{ip::MessageType::Response, ip::kTooFewDataBytes}},
         {"a master type of neither kind", message(ip::MessageId::SessionInitiate, 5, {7, 0, 0, 0x75, 0x30}),
@@ -194,6 +203,137 @@ TEST_F(HartIpGateway, AnswersAMalformedMessageWithItsErrorOrNotAtAll) {
         EXPECT_EQ(answer->header.sequence, 5) << c.what;
     }
     EXPECT_EQ(gateway.sessions(), 1u) << "a malformed message leaves the session as it was";
+}
+
+Bytes direct(const ip::DirectPdu& pdu, std::uint16_t sequence) {
+    return message(ip::MessageId::DirectPdu, sequence, ip::encodeDirectPdu(pdu).value());
+}
+
+TEST_F(HartIpGateway, AnswersTheCommandsOfADirectPduInOrderForTheIoSystemItself) {
+    sim::IoSystem io(plant(20));
+    sim::Gateway gateway(io, limits(), false);
+    Inbox a;
+    gateway.receive("a", initiate(30000), t0, a.send());
+    a.next();
+
+    ip::DirectPdu asked;
+    asked.commands = {{0, {}}, {74, {}}, {84, {0, 17}}, {84, {0}}, {84, {0, 21}}, {54, {0}}, {1000, {}}};
+    gateway.receive("a", direct(asked, 9), t0, a.send());
+    const auto answer = a.next();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->header.type, ip::MessageType::Response);
+    EXPECT_EQ(answer->header.id, ip::MessageId::DirectPdu);
+    EXPECT_EQ(answer->header.sequence, 9);
+    EXPECT_EQ(answer->header.status, ip::kSuccess);
+    const auto replies = ip::decodeDirectPdu(answer->body).value().commands;
+    ASSERT_EQ(replies.size(), asked.commands.size());
+    const std::uint8_t responseCodes[] = {0, 0, 0, 5, 2, 64, 64};
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        EXPECT_EQ(replies[i].command, asked.commands[i].command) << i;
+        ASSERT_FALSE(replies[i].data.empty()) << i;
+        EXPECT_EQ(replies[i].data[0], responseCodes[i]) << "command " << replies[i].command;
+    }
+    // Command 0 is the I/O system's identity, as over a token-passing PDU.
+    Bytes identity = replies[0].data;
+    identity.insert(identity.begin() + 1, 0); // where a frame has the device status
+    EXPECT_TRUE(hart::uniqueAddressOf(identity) == io.address());
+    // Command 74: 20 transmitters on two lines, the I/O system counted too.
+    EXPECT_EQ(replies[1].data[2], 2);
+    EXPECT_EQ((replies[1].data[4] << 8 | replies[1].data[5]), 21);
+    // Command 84 for sub-device 17: its index, then (after card, channel and
+    // manufacturer) its unique address.
+    const auto& summary = replies[2].data;
+    ASSERT_GE(summary.size(), 12u);
+    EXPECT_EQ((summary[1] << 8 | summary[2]), 17);
+    EXPECT_EQ(static_cast<std::uint32_t>(summary[9] << 16 | summary[10] << 8 | summary[11]),
+              sim::numberedDeviceId(17));
+}
+
+TEST_F(HartIpGateway, AnswersTheCapturedDirectPdusAsAnIoSystemDoes) {
+    sim::IoSystem io(plant(1));
+    sim::Gateway gateway(io, limits(), false);
+    Inbox a;
+    gateway.receive("a", initiate(30000), t0, a.send());
+    a.next();
+    std::map<std::string, Bytes> captured;
+    const auto vectors = testing_support::readJson("hart_ip_vectors.json");
+    for (const auto& m : vectors.at("messages")) {
+        const std::string hex = m.at("hex");
+        Bytes bytes;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        captured[m.at("what").get<std::string>()] = bytes;
+    }
+    const struct {
+        const char* request;
+        const char* response;
+        std::uint8_t responseCode;
+    } cases[] = {
+        // Another device's identity, so the same length and response code, other data.
+        {"direct PDU request: command 0", "direct PDU response: command 0", 0},
+        // A device variable command: the I/O system has none.
+        {"direct PDU request: command 54 with index 0", "direct PDU response: command 54", 64},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(captured.contains(c.request) && captured.contains(c.response)) << c.request;
+        gateway.receive("a", captured[c.request], t0, a.send());
+        const auto answer = a.next();
+        ASSERT_TRUE(answer) << c.request;
+        const auto expected = ip::decodeMessage(captured[c.response]).value();
+        EXPECT_EQ(answer->header.type, expected.header.type) << c.request;
+        EXPECT_EQ(answer->header.id, expected.header.id) << c.request;
+        EXPECT_EQ(answer->header.sequence, expected.header.sequence) << c.request;
+        EXPECT_EQ(answer->header.status, expected.header.status) << c.request;
+        const auto got = ip::decodeDirectPdu(answer->body).value();
+        const auto theirs = ip::decodeDirectPdu(expected.body).value();
+        ASSERT_EQ(got.commands.size(), 1u) << c.request;
+        EXPECT_EQ(got.commands[0].command, theirs.commands[0].command) << c.request;
+        EXPECT_EQ(got.commands[0].data.at(0), c.responseCode) << c.request;
+        if (c.responseCode == 0) {
+            EXPECT_EQ(got.commands[0].data.size(), theirs.commands[0].data.size()) << c.request;
+        }
+    }
+}
+
+// The next message of that type, passing the others by.
+std::optional<ip::Message> nextOf(Inbox& inbox, ip::MessageType type) {
+    for (;;) {
+        auto message = inbox.next();
+        if (!message || message->header.type == type) return message;
+    }
+}
+
+TEST_F(HartIpGateway, PublishesTheBurstFramesOfASubDeviceInBurstModeToEverySession) {
+    sim::IoSystem io(plant(20));
+    Inbox a, b; // outlive the gateway, whose lines may publish to the last
+    sim::Gateway gateway(io, limits(), false);
+    gateway.receive("a", initiate(30000), t0, a.send());
+    gateway.receive("b", initiate(30000), t0, b.send());
+    a.next();
+    b.next();
+
+    gateway.receive("a", pdu(request(numbered(3), 109, {1}), 2), t0, a.send());
+    const auto on = nextOf(a, ip::MessageType::Response);
+    ASSERT_TRUE(on);
+    EXPECT_EQ(ip::decodeFramePdu(on->body).value().data.at(0), 0) << "burst mode on";
+    for (Inbox* inbox : {&a, &b}) {
+        const auto published = nextOf(*inbox, ip::MessageType::Publish);
+        ASSERT_TRUE(published);
+        EXPECT_EQ(published->header.id, ip::MessageId::TokenPassingPdu);
+        const auto burst = ip::decodeFramePdu(published->body).value();
+        EXPECT_EQ(burst.type, hart::FrameType::Burst);
+        EXPECT_TRUE(burst.address.unique == numbered(3));
+    }
+    // The line still carries requests, to the bursting device and beside it.
+    for (std::size_t number : {4u, 3u}) {
+        gateway.receive("b", pdu(request(numbered(number), 0), 3), t0, b.send());
+        const auto reply = nextOf(b, ip::MessageType::Response);
+        ASSERT_TRUE(reply) << number;
+        EXPECT_TRUE(ip::decodeFramePdu(reply->body).value().address.unique == numbered(number));
+    }
+    gateway.receive("a", pdu(request(numbered(3), 109, {0}), 4), t0, a.send());
+    ASSERT_TRUE(nextOf(a, ip::MessageType::Response));
+    EXPECT_FALSE(io.device(3).bursting());
 }
 
 TEST_F(HartIpGateway, CarriesTokenPassingPdusToTheIoSystemAndItsSubDevices) {

@@ -170,9 +170,28 @@ TEST(HartIpMessage, AStreamWithAnImpossibleHeaderStaysBroken) {
 }
 
 TEST(HartIpMessage, StatusCodesAreNamedInPlainWords) {
-    EXPECT_EQ(ip::statusText(ip::kAllSessionsInUse), "all sessions in use");
+    // The numbers other servers and clients put on the wire.
+    const std::vector<std::pair<std::uint8_t, std::string>> published{
+        {ip::kInvalidSelection, "invalid master type"},
+        {ip::kTooFewDataBytes, "too few data bytes"},
+        {ip::kVersionNotSupported, "version not supported"},
+        {ip::kAllSessionsInUse, "all sessions in use"},
+        {ip::kSessionExists, "session already exists"},
+        {ip::kBusy, "busy"},
+        {ip::kCommandNotImplemented, "not implemented"},
+    };
+    const std::vector<std::uint8_t> onTheWire{2, 5, 14, 15, 16, 32, 64};
+    for (std::size_t i = 0; i < published.size(); ++i) {
+        EXPECT_EQ(published[i].first, onTheWire[i]) << published[i].second;
+        EXPECT_EQ(ip::statusText(published[i].first), published[i].second);
+    }
     EXPECT_EQ(ip::statusText(ip::kSessionClosed), "session closed");
     EXPECT_EQ(ip::statusText(200), "status 200");
+    // The codes of an error message's body.
+    EXPECT_EQ(ip::errorCodeText(0), "session closed");
+    EXPECT_EQ(ip::errorCodeText(1), "primary session unavailable");
+    EXPECT_EQ(ip::errorCodeText(2), "service unavailable");
+    EXPECT_EQ(ip::errorCodeText(9), "error code 9");
     EXPECT_TRUE(ip::succeeded(ip::kSetToNearest));
     EXPECT_FALSE(ip::succeeded(ip::kTooFewDataBytes));
     EXPECT_FALSE(ip::succeeded(ip::kAllSessionsInUse));

@@ -77,6 +77,12 @@ public:
             client_size_ = sizeof client_;
             const auto n = ::recvfrom(fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&client_),
                                       &client_size_);
+            if (n <= 0 && transport_ == ports::IpTransport::Tcp) {
+                // The client left this connection; it may come back on another.
+                dropConnection();
+                stream_ = {};
+                continue;
+            }
             if (n <= 0) return std::nullopt;
             buffer.resize(static_cast<std::size_t>(n));
             if (transport_ == ports::IpTransport::Udp) {

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "ports/hart_ip_client.h"
 #include "ports/hart_ip_server.h"
 #include "sim/hart_ip/gateway.h"
@@ -93,6 +95,48 @@ TEST_P(HartIpSession, AFullServerIsNamedAsSuch) {
     const auto second = testing_support::ddhost({"connect", "--scan", "--device", deviceOption(GetParam(), settings.port)});
     EXPECT_EQ(second.status, 2);
     EXPECT_NE(second.err.find("all sessions in use"), std::string::npos) << second.err;
+}
+
+TEST_P(HartIpSession, AClientGoesOnAfterTheServerClosedItsIdleSession) {
+    ServedIoSystem plant(GetParam(), 2);
+    ports::HartIpSettings settings;
+    settings.host = "127.0.0.1";
+    settings.port = plant.server.port();
+    settings.transport = GetParam();
+    ports::HartIpClient client(settings);
+    hart::Address ioSystem;
+    ioSystem.pollingAddress = 0;
+    ASSERT_TRUE(client.transact(ioSystem, 0, {}).reply);
+
+    // The gateway's clock passes the longest inactivity timer it allows.
+    const auto later = sim::Gateway::Clock::now() + sim::GatewayLimits{}.longestTimer + std::chrono::seconds(1);
+    ASSERT_EQ(plant.gateway.expire(later).size(), 1u);
+    EXPECT_EQ(plant.gateway.sessions(), 0u);
+
+    const auto after = client.transact(ioSystem, 0, {});
+    ASSERT_TRUE(after.reply);
+    EXPECT_EQ(after.reply->command, 0);
+    EXPECT_EQ(plant.gateway.sessions(), 1u) << "one new session";
+}
+
+TEST_P(HartIpSession, MonitorShowsTheBurstFramesASubDevicePublishesThroughTheServer) {
+    ServedIoSystem plant(GetParam(), 20);
+    const auto device = deviceOption(GetParam(), plant.server.port());
+    const auto r = testing_support::ddhost({"monitor", "--burst", "--device", device, "--device-id",
+                                            std::to_string(sim::numberedDeviceId(17)), "--count", "3", "--interval",
+                                            "0", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<nlohmann::json> samples;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) samples.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(samples.size(), 3u) << r.out;
+    for (const auto& sample : samples) {
+        EXPECT_FALSE(sample.contains("missing")) << sample;
+        EXPECT_TRUE(sample["values"]["manu_meas_value_main"].is_number()) << sample;
+    }
+    // Burst mode went off at the end.
+    for (std::size_t number = 1; number <= 20; ++number) EXPECT_FALSE(plant.io.device(number).bursting()) << number;
+    EXPECT_EQ(plant.gateway.sessions(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(, HartIpSession, testing::Values(IpTransport::Udp, IpTransport::Tcp),

@@ -36,17 +36,26 @@ std::optional<Error> headerFault(const Header& header) {
 std::string statusText(std::uint8_t status) {
     switch (status) {
     case kSuccess: return "success";
-    case kInvalidSelection: return "master type not accepted";
+    case kInvalidSelection: return "invalid master type";
     case kTooFewDataBytes: return "too few data bytes";
     case kDeviceSpecificError: return "device-specific error";
-    case kSetToNearest: return "inactivity close time set to the nearest it allows";
+    case kSetToNearest: return "inactivity close time set to the nearest possible value";
     case kVersionNotSupported: return "version not supported";
     case kAllSessionsInUse: return "all sessions in use";
-    case kSessionExists: return "session already open";
+    case kSessionExists: return "session already exists";
     case kSessionClosed: return "session closed";
     case kBusy: return "busy";
-    case kCommandNotImplemented: return "message not implemented";
+    case kCommandNotImplemented: return "not implemented";
     default: return "status " + std::to_string(status);
+    }
+}
+
+std::string errorCodeText(std::uint8_t code) {
+    switch (code) {
+    case kErrorSessionClosed: return "session closed";
+    case kErrorPrimarySessionUnavailable: return "primary session unavailable";
+    case kErrorServiceUnavailable: return "service unavailable";
+    default: return "error code " + std::to_string(code);
     }
 }
 

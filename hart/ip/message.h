@@ -35,17 +35,21 @@ enum class MessageId : std::uint8_t {
     DirectPdu = 4,       // commands to the server's own device, without frames
 };
 
-// The status byte of a response.
+// The status byte of a response. The session initiate statuses are the
+// protocol's own numbers; the rest are the HART command response codes of
+// the same meaning, as gateways use them.
 enum Status : std::uint8_t {
     kSuccess = 0,
     kInvalidSelection = 2,   // a master type the server does not take
     kTooFewDataBytes = 5,
     kDeviceSpecificError = 6,
-    kSetToNearest = 8,       // the inactivity close timer was changed
+    kSetToNearest = 8,       // a warning: the inactivity close timer was changed
     kVersionNotSupported = 14,
     kAllSessionsInUse = 15,
     kSessionExists = 16,     // this client has a session already
-    kSessionClosed = 30,     // no session for this client (closed or never opened)
+    // No session for this client (closed, timed out or never opened). The
+    // protocol leaves this answer to the server; 30 is this server's number.
+    kSessionClosed = 30,
     kBusy = 32,
     kCommandNotImplemented = 64,
 };
@@ -53,6 +57,16 @@ enum Status : std::uint8_t {
 // The status in plain words, as "all sessions in use"; "status N" for one
 // not named here.
 std::string statusText(std::uint8_t status);
+// The one-byte body of an error message whose status says nothing: why the
+// server refuses the request.
+enum ErrorCode : std::uint8_t {
+    kErrorSessionClosed = 0,
+    kErrorPrimarySessionUnavailable = 1,
+    kErrorServiceUnavailable = 2,
+};
+// The error code in plain words; "error code N" for one not named here.
+std::string errorCodeText(std::uint8_t code);
+
 // Whether the request was carried out, with or without a warning.
 inline bool succeeded(std::uint8_t status) { return status == kSuccess || status == kSetToNearest; }
 

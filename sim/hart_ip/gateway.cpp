@@ -10,7 +10,7 @@ namespace ip = hart::ip;
 namespace {
 
 void sendMessage(const Gateway::Send& send, const ip::Message& message) {
-    // Every message the gateway makes fits: its bodies are frames and session initiates.
+    // A message too long to send is dropped.
     if (auto bytes = ip::encodeMessage(message)) send(std::move(bytes).value());
 }
 
@@ -29,7 +29,24 @@ void respondWithFrame(const Gateway::Send& send, const ip::Header& request, cons
 
 } // namespace
 
-Gateway::Gateway(IoSystem& io, GatewayLimits limits, bool paced) : io_(io), limits_(limits), lines_(io, paced) {}
+Gateway::Gateway(IoSystem& io, GatewayLimits limits, bool paced)
+    : io_(io), limits_(limits), lines_(io, paced, [this](const hart::Frame& burst) { publish(burst); }) {}
+
+void Gateway::publish(const hart::Frame& burst) {
+    auto body = ip::encodeFramePdu(burst);
+    if (!body) return;
+    ip::Message message;
+    message.header.type = ip::MessageType::Publish;
+    message.header.id = ip::MessageId::TokenPassingPdu;
+    message.body = std::move(body).value();
+    std::vector<Send> sends;
+    {
+        std::lock_guard lock(mutex_);
+        message.header.sequence = ++sequence_;
+        for (const auto& [client, session] : sessions_) sends.push_back(session.send);
+    }
+    for (const auto& send : sends) sendMessage(send, message);
+}
 
 Gateway::Verdict Gateway::receive(const ClientKey& client, std::span<const std::uint8_t> bytes,
                                   Clock::time_point now, const Send& send) {
@@ -67,6 +84,10 @@ Gateway::Verdict Gateway::receive(const ClientKey& client, std::span<const std::
         carry(queued, request, send);
         return Verdict::Keep;
     }
+    case ip::MessageId::DirectPdu:
+        lock.unlock();
+        answerDirect(request, send);
+        return Verdict::Keep;
     default: respond(send, request.header, ip::kCommandNotImplemented, ip::MessageType::Error); return Verdict::Keep;
     }
 }
@@ -129,6 +150,29 @@ void Gateway::carry(const std::shared_ptr<std::atomic<std::size_t>>& queued, con
                      --*queued;
                      if (reply.reply) respondWithFrame(send, header, *reply.reply);
                  });
+}
+
+// Each command in turn, by the I/O system itself; the device status bytes
+// are what its replies said.
+void Gateway::answerDirect(const ip::Message& request, const Send& send) {
+    const auto asked = ip::decodeDirectPdu(request.body);
+    if (!asked) {
+        respond(send, request.header, ip::kTooFewDataBytes, ip::MessageType::Error);
+        return;
+    }
+    ip::DirectPdu answer;
+    for (const auto& command : asked.value().commands) {
+        auto reply = io_.answerOwn(command.command, command.data);
+        answer.deviceStatus |= reply[1];
+        reply.erase(reply.begin() + 1);
+        answer.commands.push_back({command.command, std::move(reply)});
+    }
+    ip::Message response = ip::responseTo(request.header, ip::kSuccess);
+    auto body = ip::encodeDirectPdu(answer);
+    if (!body) return;
+    response.body = std::move(body).value();
+    // Too many commands for one message: dropped, as the protocol allows.
+    sendMessage(send, response);
 }
 
 std::vector<ClientKey> Gateway::expire(Clock::time_point now) {

@@ -33,7 +33,9 @@ using ClientKey = std::string;
 
 // The server side of HART-IP in front of an I/O system, without the
 // network: it keeps the sessions, answers session initiate, keep-alive and
-// close, and carries token-passing PDUs to the I/O system. A message with a
+// close, carries token-passing PDUs to the I/O system and its sub-devices,
+// and answers direct PDUs for the I/O system itself. The burst frames of
+// sub-devices in burst mode go to every session as publish messages. A message with a
 // wrong header or byte count gets an error message with the status saying
 // why, where its header can be read, and is dropped otherwise.
 class Gateway {
@@ -71,6 +73,9 @@ private:
 
     Verdict initiate(const ClientKey& client, const hart::ip::Message& request, Clock::time_point now,
                      const Send& send);
+    void answerDirect(const hart::ip::Message& request, const Send& send);
+    // A burst frame a sub-device sent, to every session.
+    void publish(const hart::Frame& burst);
     void carry(const std::shared_ptr<std::atomic<std::size_t>>& queued, const hart::ip::Message& request,
                const Send& send);
 

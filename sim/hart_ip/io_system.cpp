@@ -113,6 +113,16 @@ Routing IoSystem::route(const hart::Frame& request) {
     return line->second;
 }
 
+std::vector<std::uint8_t> IoSystem::answerOwn(std::uint16_t command, std::span<const std::uint8_t> data) {
+    hart::Frame request;
+    request.address.unique = address();
+    // Two-byte numbers name no command of its own.
+    if (command > 0xFF) return {static_cast<std::uint8_t>(kCommandNotImplemented), 0};
+    request.command = static_cast<std::uint8_t>(command);
+    request.data.assign(data.begin(), data.end());
+    return ownReply(request).value().data;
+}
+
 std::optional<hart::Frame> IoSystem::ownReply(const hart::Frame& request) {
     if (!request.address.unique) {
         if (request.command == kReadIdentity && request.address.pollingAddress == 0)
@@ -192,6 +202,25 @@ LinkTime IoSystem::lineTime(std::size_t line) const {
     const Line& on = *lines_.at(line);
     std::lock_guard lock(on.mutex);
     return on.link.now();
+}
+
+bool IoSystem::bursting(std::size_t line) const {
+    const Line& on = *lines_.at(line);
+    std::lock_guard lock(on.mutex);
+    const std::size_t first = line * kDevicesPerLine;
+    for (std::size_t i = first; i < std::min(devices_.size(), first + kDevicesPerLine); ++i)
+        if (devices_[i]->bursting()) return true;
+    return false;
+}
+
+IoSystem::Heard IoSystem::listen(std::size_t line, LinkTime span) {
+    Line& on = *lines_.at(line);
+    std::lock_guard lock(on.mutex);
+    const LinkTime start = on.link.now();
+    Heard heard;
+    while (auto burst = on.master.listen(start + span)) heard.bursts.push_back(std::move(*burst));
+    heard.lineTime = on.link.now() - start;
+    return heard;
 }
 
 void IoSystem::save() const {

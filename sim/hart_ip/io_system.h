@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -64,12 +65,27 @@ public:
     // Where the request goes.
     Routing route(const hart::Frame& request);
 
+    // The I/O system's own reply to a command addressed to it, as a direct
+    // PDU carries one (no frame around it): response code, device status
+    // and data. A command it does not know gets "not implemented".
+    std::vector<std::uint8_t> answerOwn(std::uint16_t command, std::span<const std::uint8_t> data);
+
     // Carries a request over its line and waits for the reply, as a master on
     // the line does (retries included).
     LineReply transact(std::size_t line, const hart::Frame& request);
 
     // The time the line has been busy so far.
     LinkTime lineTime(std::size_t line) const;
+
+    // Whether a transmitter on the line is in burst mode.
+    bool bursting(std::size_t line) const;
+    // The burst frames the line's master heard and kept during its requests,
+    // and those it hears listening for that long (line time) after them.
+    struct Heard {
+        std::vector<hart::Frame> bursts;
+        LinkTime lineTime{0}; // how long it listened
+    };
+    Heard listen(std::size_t line, LinkTime span);
 
     // The transmitter of that number (from 1).
     const SubDevice& device(std::size_t number) const { return *devices_.at(number - 1); }

@@ -17,11 +17,16 @@ namespace sim {
 // for it in turn. Paced, a request holds its line for the real time its line
 // time comes to, so a line serves as fast as the real one would, while the
 // lines serve side by side; unpaced, the reply goes as soon as it is in.
+// Between the requests, a line with a transmitter in burst mode is listened
+// to in real time, paced or not, and each burst frame heard on it (then or
+// during a request) is published.
 class LineWorkers {
 public:
     using Done = std::function<void(const LineReply&)>;
+    using Publish = std::function<void(const hart::Frame&)>;
 
-    LineWorkers(IoSystem& io, bool paced);
+    // publish runs on the line's thread; none leaves burst frames unheard.
+    LineWorkers(IoSystem& io, bool paced, Publish publish = {});
     // Stops at once: a request held for its pace is not answered.
     ~LineWorkers();
     LineWorkers(const LineWorkers&) = delete;
@@ -43,8 +48,11 @@ private:
 
     void work(std::size_t line);
 
+    void publishHeard(std::size_t line, LinkTime span);
+
     IoSystem& io_;
     bool paced_;
+    Publish publish_;
     std::mutex mutex_;
     bool stopping_ = false;
     std::vector<Queue> queues_;
