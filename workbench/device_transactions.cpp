@@ -57,8 +57,8 @@ std::optional<host::Variant> onlyValue(const Workbench& bench, const std::string
 std::vector<std::shared_ptr<CommandObject>> commandsNumbered(Workbench& bench, std::int32_t number) {
     std::vector<std::shared_ptr<CommandObject>> found;
     for (const auto& item : bench.items().items()) {
-        auto command = std::dynamic_pointer_cast<CommandObject>(item);
-        if (!command) continue;
+        if (item->kind() != dd::kCommand) continue;
+        auto command = std::static_pointer_cast<CommandObject>(item);
         bench.ensureEvaluated(*command);
         if (command->number == number) found.push_back(std::move(command));
     }

@@ -13,7 +13,10 @@ void ItemListObject::Add(host::Ptr<host::ItemAttrs> item) {
     auto stored = std::dynamic_pointer_cast<StoredItem>(item);
     if (!stored) throw host::Error(host::kInvalidArgument, "ItemList.Add", "not an item of this host");
     items_.push_back(stored);
-    byRef_.try_emplace({stored->name(), stored->kind()}, stored);
+    auto& kinds = byName_[stored->name()];
+    for (const auto& [kind, first] : kinds)
+        if (kind == stored->kind()) return; // the first declared stands
+    kinds.emplace_back(stored->kind(), stored);
 }
 
 host::Ptr<host::ItemAttrs> ItemListObject::Find(host::Ptr<host::ItemRef> ref) {
@@ -23,8 +26,11 @@ host::Ptr<host::ItemAttrs> ItemListObject::Find(host::Ptr<host::ItemRef> ref) {
 }
 
 std::shared_ptr<StoredItem> ItemListObject::find(const std::string& name, std::int32_t kind) const {
-    auto it = byRef_.find({name, kind});
-    return it == byRef_.end() ? nullptr : it->second;
+    const auto named = byName_.find(name);
+    if (named == byName_.end()) return nullptr;
+    for (const auto& [itemKind, item] : named->second)
+        if (itemKind == kind) return item;
+    return nullptr;
 }
 
 } // namespace wb

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -148,7 +149,9 @@ public:
 
 private:
     std::vector<std::shared_ptr<StoredItem>> items_;
-    std::map<std::pair<std::string, std::int32_t>, std::shared_ptr<StoredItem>> byRef_;
+    // By name, then kind: a name rarely has more than one kind, and the
+    // lookup, which evaluation does all the time, copies no name.
+    std::unordered_map<std::string, std::vector<std::pair<std::int32_t, std::shared_ptr<StoredItem>>>> byName_;
 };
 
 } // namespace wb
