@@ -67,8 +67,11 @@ public:
     host::Ptr<host::MethodAttrs> AsMethod() override { return view<host::MethodAttrs>("AsMethod"); }
 
     const host::Ptr<host::ItemRef>& ref() const { return ref_; }
-    std::string name() const { return refOf(ref_).first; }
-    std::int32_t kind() const { return refOf(ref_).second; }
+    const std::string& name() const {
+        static const std::string none;
+        return ownRef_ ? ownRef_->name() : none;
+    }
+    std::int32_t kind() const { return ownRef_ ? ownRef_->kind() : -1; }
 
     // Whether the host has had the server fill this item yet.
     bool evaluated = false;
@@ -80,8 +83,16 @@ protected:
         return std::dynamic_pointer_cast<View>(shared_from_this());
     }
 
+    void setRef(host::Ptr<host::ItemRef> ref) {
+        ref_ = std::move(ref);
+        ownRef_ = dynamic_cast<const ItemRefObject*>(ref_.get());
+    }
+
     Recorder& recorder_;
     host::Ptr<host::ItemRef> ref_;
+    // The same reference where it is the host's own, which names and kinds
+    // are read from without a cast each time: evaluation asks all the time.
+    const ItemRefObject* ownRef_ = nullptr;
 };
 
 // An attribute object of one item kind, bound to its item by SetRef.
@@ -92,7 +103,7 @@ public:
 
     void SetRef(host::Ptr<host::ItemRef> ref) override {
         record("SetRef", ref);
-        ref_ = std::move(ref);
+        setRef(std::move(ref));
     }
     host::Ptr<host::ItemAttrs> AsItem() override {
         record("AsItem");
