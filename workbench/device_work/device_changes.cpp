@@ -22,8 +22,12 @@ DeviceReply ChangeRecordingDevice::send(Workbench& bench, std::int32_t command, 
 DeviceReply ChangeRecordingDevice::sendChange(Workbench& bench, std::int32_t command, std::int32_t transaction,
                                               const hart::Values& assigned) {
     // A method names a member by its group; the transaction is the member's.
-    const auto fields = deviceTransaction(bench, command, transaction, assigned);
-    const auto* entry = fields ? catalog_->find(command, fields.value().number) : nullptr;
+    // Most sends name their transaction itself, which the catalog knows.
+    const auto* entry = catalog_->find(command, transaction);
+    if (!entry) {
+        const auto fields = deviceTransaction(bench, command, transaction, assigned);
+        entry = fields ? catalog_->find(command, fields.value().number) : nullptr;
+    }
     if (!entry || entry->operation == kReadOperation) return device_->send(bench, command, transaction, assigned);
 
     // What the request carries, taken before the reply's values go into the store.
